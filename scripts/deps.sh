@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing X-Zarnok need.
+# Only packages that are missing are installed; runs apt-get as root, or through sudo.
+set -e
+
+PACKAGES="build-essential cmake pkg-config
+libsdl1.2-dev libsdl1.2-compat libsdl-mixer1.2-dev libsdl-ttf2.0-dev
+fonts-dejavu-core
+libgtest-dev googletest libbenchmark-dev
+clang libclang-rt-14-dev
+xvfb xauth xdotool x11-apps imagemagick sox
+desktop-file-utils man-db dpkg-dev file"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+echo "Installing:$missing"
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,35 @@
+// The ball: its images, its drawing with a backing image, and its movement through the
+// level grid with the four probes of each step.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include "play/level.h"
+
+// Hit directions handed to the block rules.
+enum { PUSH_NONE = 0, PUSH_LEFT = 1, PUSH_RIGHT = 2, PUSH_UP = 4, PUSH_DOWN = 8 };
+
+struct Ballstruct {
+    SDL_Surface *back;       // background pixels under the ball's rectangle
+    SDL_Surface *sprite[5];  // the ball in each colour, keyed, display format
+    SDL_Surface *tmp;        // each freshly loaded file while the images are built
+    uint32_t w, h;
+    int32_t x, y;            // screen x, playfield y of the top-left corner
+    int32_t color;
+    int32_t drawn;
+    int32_t dy;              // +2 or -2
+    int32_t dx;              // -1, 0 or +1
+};
+
+// The ball in play.
+extern Ballstruct ball;
+
+// Loads the five ball images and the backing image; a missing one ends start-up.
+void init_Ballstruct(Ballstruct *b);
+// Releases the ball's images.
+void free_Ballstruct(Ballstruct *b);
+// Erases the ball at its last place and draws it at its current one.
+void paint_ball(Ballstruct *b);
+// Moves the ball one step (vertical, then horizontal) with all collisions.
+void move_ball(Ballstruct *b, Level *lvl);
+// 1 when cell (row, col) stops the ball, 0 when it may pass.
+int check_border(int row, int col, Ballstruct *b, Level *lvl);

@@ -1,0 +1,26 @@
+// The game loop: one game from the chosen level to its end, with lives, score, the
+// status line, deaths, level completion and the cheat keys.
+#pragma once
+#include "play/level.h"
+
+// Before a game: the start level's index. During a game: the level's number from 1.
+extern int curlevel;
+// Lives left; the game is over when they fall below 0.
+extern int lives;
+// Points of the game.
+extern int score;
+// Leave flag of the game loop and of several screens.
+extern int done;
+// Cheat keys enabled (F10); kept for the rest of the run.
+extern int cheat;
+
+// Runs one game starting at level index curlevel.
+void play_game();
+// Starts (or restarts) the level with file index index into lvl. Returns 1.
+int load_newlevel(int index, Level *lvl);
+// Takes a life and restarts the level in play.
+void kill_zarnok();
+// 1 while the ball was killed since the flag was last cleared (move_ball's signal).
+extern int ball_killed;
+// The level-complete picture and the time bonus count-down.
+void end_level();

@@ -1,0 +1,139 @@
+// The tileset and the drawing of the playfield, with the cache of gate composites.
+#include "play/tileset.h"
+
+#include <cstdio>
+#include "play/level.h"
+#include "shell/display.h"
+#include "shell/startup.h"
+
+Tileset tileset;
+SDL_Surface *level_layer[15 * 32];
+
+// Loads slot code from file; a tile that cannot be loaded ends start-up.
+static void load_slot(Tileset *ts, int code, const char *file) {
+    ts->tile[code] = load_required_bmp(file);
+}
+
+int load_tileset(int, Tileset *ts) {
+    char name[64];
+    for (int i = 0; i < 255; i++) ts->tile[i] = nullptr;
+    ts->tile[255] = nullptr;
+    load_slot(ts, TILE_EMPTY, "./data/tiles/black.bmp");
+    for (int i = 1; i <= 14; i++) {
+        snprintf(name, sizeof name, "./data/tiles/wall%d.bmp", i);
+        load_slot(ts, i, name);
+    }
+    static const struct {
+        int base;
+        const char *stem;
+    } kinds[] = {{TILE_SPIDER, "spider"},       {TILE_SKORPION, "skorpion"}, {TILE_CRUCIFIX, "crucifix"},
+                 {TILE_EGG, "egg"},             {TILE_SANDSTONE, "sandstone"}, {TILE_SKULL, "skull"}};
+    for (const auto &k : kinds) {
+        for (int c = 0; c < NUM_COLORS; c++) {
+            snprintf(name, sizeof name, "./data/tiles/%s%d.bmp", k.stem, c + 1);
+            load_slot(ts, k.base + c, name);
+        }
+    }
+    for (int c = 0; c < NUM_COLORS; c++) {
+        snprintf(name, sizeof name, "./data/tiles/smoke%d.bmp", c + 1);
+        SDL_Surface *raw = load_required_bmp(name);
+        SDL_SetAlpha(raw, SDL_SRCALPHA, 127);
+        ts->tile[TILE_SMOKE + c] = SDL_DisplayFormat(raw);
+        SDL_FreeSurface(raw);
+        if (!ts->tile[TILE_SMOKE + c]) startup_fail(name, SDL_GetError());
+    }
+    load_slot(ts, TILE_DEATH, "./data/tiles/skull.bmp");
+    load_slot(ts, TILE_BACKGROUND, "./data/tiles/background.bmp");
+    return 1;
+}
+
+void free_Tileset(Tileset *ts) {
+    for (int i = 0; i < 256; i++) {
+        if (ts->tile[i]) SDL_FreeSurface(ts->tile[i]);
+        ts->tile[i] = nullptr;  // start-up failures may clean up twice
+    }
+}
+
+SDL_Surface *tile_image(const Tileset *ts, int code) {
+    SDL_Surface *s = ts->tile[code & 0xFF];
+    // A code without an image (a damaged or hand-edited level) shows as wall 1, which
+    // is also how the ball treats it: a plain bounce.
+    if (!s || code == TILE_BACKGROUND) s = ts->tile[TILE_WALL];
+    return s;
+}
+
+void restore_background(const SDL_Rect &r) {
+    SDL_Surface *bg = tileset.tile[TILE_BACKGROUND];
+    if (!bg || !screen) return;
+    SDL_Rect src = r, to = r;
+    SDL_BlitSurface(bg, &src, screen, &to);
+}
+
+// The screen rectangle of cell (row, col) with the size of image s.
+static SDL_Rect cell_rect(int row, int col, const SDL_Surface *s) {
+    SDL_Rect r;
+    r.x = (Sint16)(TILE_W * col);
+    r.y = (Sint16)(TILE_H * row + PLAYFIELD_Y);
+    r.w = s ? (Uint16)s->w : 0;
+    r.h = s ? (Uint16)s->h : 0;
+    return r;
+}
+
+void draw_level(Tileset *ts) {
+    if (!screen) return;
+    for (int row = 0; row < LEVEL_ROWS; row++) {
+        for (int col = 0; col < LEVEL_COLS; col++) {
+            int code = level.grid[row][col].code;
+            if (code == TILE_EMPTY) {
+                restore_background(cell_rect(row, col, ts->tile[TILE_EMPTY]));
+            } else {
+                SDL_Surface *img = tile_image(ts, code);
+                if (!img) continue;
+                SDL_Rect r = cell_rect(row, col, img);
+                SDL_BlitSurface(img, nullptr, screen, &r);
+            }
+        }
+    }
+}
+
+// Builds the opaque composite of a gate over the background behind its cell.
+static SDL_Surface *build_gate(Tileset *ts, SDL_Surface *gate, const SDL_Rect &r) {
+    if (!ts->tile[TILE_EMPTY]) return nullptr;
+    SDL_Surface *canvas = SDL_DisplayFormat(ts->tile[TILE_EMPTY]);
+    if (!canvas) return nullptr;
+    SDL_Surface *bg = ts->tile[TILE_BACKGROUND];
+    if (bg) {
+        SDL_Rect src = r;
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_BlitSurface(bg, &src, canvas, &at);
+    }
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_BlitSurface(gate, nullptr, canvas, &at);
+    return canvas;
+}
+
+void update_level(Tileset *ts) {
+    if (!screen) return;
+    for (int row = 0; row < LEVEL_ROWS; row++) {
+        for (int col = 0; col < LEVEL_COLS; col++) {
+            int code = level.grid[row][col].code;
+            if (code < TILE_SMOKE || code >= TILE_SMOKE + NUM_COLORS) continue;
+            SDL_Surface *gate = ts->tile[code];
+            if (!gate) continue;
+            SDL_Rect r = cell_rect(row, col, gate);
+            SDL_Surface *&composite = level_layer[32 * row + col];
+            if (!composite) composite = build_gate(ts, gate, r);
+            if (!composite) continue;
+            SDL_Rect at = r;
+            SDL_BlitSurface(composite, nullptr, screen, &at);
+            push_rect(r);
+        }
+    }
+}
+
+void del_level_layer() {
+    for (auto &composite : level_layer) {
+        if (composite) SDL_FreeSurface(composite);
+        composite = nullptr;
+    }
+}

@@ -1,0 +1,14 @@
+// Level codes: the code word of each level, the current code and its entry screen.
+#pragma once
+
+// The code word of each level, by level index.
+extern const char *passwd[18];
+// Number of codes, which is also the number of levels.
+extern int numpassword;
+// The current code, typed on the code-entry screen.
+extern char curpasswd[100];
+
+// The level index whose code equals the current code (last match wins), or 0.
+int get_password_level();
+// The code-entry screen.
+void enter_code();

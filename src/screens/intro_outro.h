@@ -1,0 +1,7 @@
+// The attract-mode intro and the outro after the last level.
+#pragma once
+
+// Cycles the three intro pictures until a key is pressed.
+void intro();
+// Shows the closing screen with the end music until Escape; leaves done at 1.
+void outro();

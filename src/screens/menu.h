@@ -1,0 +1,6 @@
+// The main menu: the hub that runs the intro, the game, the code entry and the
+// high-score table.
+#pragma once
+
+// Runs the menu until the player quits.
+void main_menu();

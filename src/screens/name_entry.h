@@ -1,0 +1,8 @@
+// The name entry after a lost game whose score earns a place in the table.
+#pragma once
+#include "screens/highscores.h"
+
+// The index at which score goes in table (ties go above), 10 for no place.
+int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score);
+// Offers the name entry; 1 when a name was entered and the file written, else 0.
+int manage_score();

@@ -1,0 +1,44 @@
+// The frame clock, the level timer it lowers, and the event polls of the screen loops.
+#include "shell/clock.h"
+
+#include "shell/display.h"
+
+int frame_count = 0;
+int next_tick = 0;
+int timer = 300;
+
+static Uint32 sdl_ticks() { return SDL_GetTicks(); }
+static void sdl_sleep(Uint32 ms) { SDL_Delay(ms); }
+
+ClockSeam clock_seam = {sdl_ticks, sdl_sleep, nullptr};
+
+void clock_use_sdl() {
+    clock_seam.ticks = sdl_ticks;
+    clock_seam.sleep = sdl_sleep;
+    clock_seam.frame_hook = nullptr;
+}
+
+void WaitFrame() {
+    if (frame_count % 55 == 0) timer--;
+    frame_count++;
+    flush_pushes();
+    int now = (int)clock_seam.ticks();
+    if (now <= next_tick) clock_seam.sleep((Uint32)(next_tick - now));
+    // The deadline counts from the tick read before the sleep: a late frame starts the
+    // next one at once and nothing catches up.
+    next_tick = now + 30;
+    if (clock_seam.frame_hook) clock_seam.frame_hook();
+}
+
+int poll_event(SDL_Event *event) { return SDL_PollEvent(event); }
+
+// How long an unpaced loop rests when no event is waiting.
+static const Uint32 IDLE_POLL_MS = 5;
+
+int poll_event_idle(SDL_Event *event) {
+    flush_pushes();
+    if (clock_seam.frame_hook) clock_seam.frame_hook();
+    if (SDL_PollEvent(event)) return 1;
+    clock_seam.sleep(IDLE_POLL_MS);
+    return 0;
+}

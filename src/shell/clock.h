@@ -1,0 +1,33 @@
+// The frame clock that paces every screen, the level timer it drives, and the seam
+// through which tests replace the tick source, the sleep and the event source.
+#pragma once
+#include <SDL.h>
+
+// Frames counted since the program started; never reset.
+extern int frame_count;
+// The tick before which the next frame may not begin.
+extern int next_tick;
+// The level's remaining time in seconds; lowered every 55 frames.
+extern int timer;
+
+// Ends one paced frame: counts it, lowers the timer every 55 frames, pushes the
+// frame's collected rectangles and sleeps until 30 ms after the previous call.
+void WaitFrame();
+
+// Takes at most one event from the queue for a paced loop. Returns 1 when one was taken.
+int poll_event(SDL_Event *event);
+// The same for a loop that polls without the frame clock: pushes the collected
+// rectangles, and sleeps a few milliseconds when no event is waiting, so that the
+// loop does not spin a core.
+int poll_event_idle(SDL_Event *event);
+
+// The platform seam. Tests install their own clock and a hook that runs once per
+// frame (each WaitFrame and each idle poll) to feed scripted events.
+struct ClockSeam {
+    Uint32 (*ticks)();          // the millisecond tick count
+    void (*sleep)(Uint32 ms);   // sleeps for ms milliseconds
+    void (*frame_hook)();       // called once per frame, or null
+};
+extern ClockSeam clock_seam;
+// Puts the real SDL tick count and delay back, with no hook.
+void clock_use_sdl();

@@ -1,0 +1,121 @@
+// Start-up and shutdown: SDL, the text library, the audio device, the font, the
+// window, and the media that live for the whole run.
+#include "shell/startup.h"
+
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "play/ball.h"
+#include "play/tileset.h"
+#include "shell/sound.h"
+
+Uint32 flags = 0;
+SDL_Surface *screen = nullptr;
+TTF_Font *font = nullptr;
+SDL_Surface *killed = nullptr;
+int audio_rate = 0;
+Uint16 audio_format = 0;
+int audio_channels = 0;
+int audio_open = 0;
+
+// Libraries opened so far, so that CleanUp after a failure shuts down only those.
+static int sdl_up = 0;
+static int ttf_up = 0;
+
+void startup_fail(const char *file, const char *reason) {
+    fprintf(stderr, "Couldn't load %s: %s\n", file, reason && *reason ? reason : "unreadable");
+    CleanUp();
+    exit(2);
+}
+
+SDL_Surface *load_required_bmp(const char *file) {
+    SDL_Surface *s = SDL_LoadBMP(file);
+    if (!s) startup_fail(file, SDL_GetError());
+    return s;
+}
+
+void init() {
+    audio_rate = 44200;
+    audio_format = AUDIO_S16LSB;
+    audio_channels = 2;
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+        fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        exit(2);
+    }
+    sdl_up = 1;
+    if (TTF_Init() < 0) {
+        fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        SDL_Quit();
+        exit(2);
+    }
+    ttf_up = 1;
+
+    if (Mix_OpenAudio(audio_rate, audio_format, audio_channels, 4096) < 0) {
+        fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+        audio_open = 0;
+    } else {
+        Mix_QuerySpec(&audio_rate, &audio_format, &audio_channels);
+        printf("Opened audio at %d Hz %d bit %s\n", audio_rate, audio_format & 0xFF,
+               audio_channels >= 2 ? "stereo" : "mono");
+        fflush(stdout);
+        Mix_AllocateChannels(4);
+        audio_open = 1;
+    }
+
+    SDL_WM_SetCaption("X-Zarnok", nullptr);
+
+    // 14 points at 96 dpi is an em of about 19 pixels; this SDL_ttf renders at 72 dpi.
+    font = TTF_OpenFont("./data/font/exlogo.ttf", 14 * 96 / 72 + 1);
+    if (!font) startup_fail("./data/font/exlogo.ttf", SDL_GetError());
+
+    screen = SDL_SetVideoMode(800, 600, 16, flags);
+    if (!screen) {
+        fprintf(stderr, "Couldn't set 800x600x16 video mode: %s\n", SDL_GetError());
+        CleanUp();
+        exit(2);
+    }
+}
+
+int load_media() {
+    load_sounds();
+
+    SDL_Surface *tmp = load_required_bmp("./data/art/killed.bmp");
+    SDL_SetColorKey(tmp, SDL_SRCCOLORKEY, 0);
+    killed = SDL_DisplayFormat(tmp);
+    SDL_FreeSurface(tmp);
+    if (!killed) startup_fail("./data/art/killed.bmp", SDL_GetError());
+
+    load_tileset(0, &tileset);
+    init_Ballstruct(&ball);
+    return 1;
+}
+
+void CleanUp() {
+    free_Tileset(&tileset);
+    free_Ballstruct(&ball);
+    del_level_layer();
+    if (audio_open) {
+        free_sounds();
+        Mix_CloseAudio();
+        audio_open = 0;
+    }
+    if (killed) {
+        SDL_FreeSurface(killed);
+        killed = nullptr;
+    }
+    if (font) {
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
+    if (ttf_up) {
+        TTF_Quit();
+        ttf_up = 0;
+    }
+    if (sdl_up) {
+        SDL_Quit();
+        sdl_up = 0;
+        screen = nullptr;
+    }
+}

@@ -1,0 +1,35 @@
+// Program start-up and shutdown: the libraries, the window, the font and the media
+// that live for the whole run.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+// Video-mode flags: 0 for a window, SDL_FULLSCREEN after -fs/--fullscreen.
+extern Uint32 flags;
+// The 800x600x16 display surface that every screen draws into.
+extern SDL_Surface *screen;
+// The game's one font, used by all text output.
+extern TTF_Font *font;
+// The picture shown when a life is lost (colour-keyed, display format).
+extern SDL_Surface *killed;
+// Requested, then obtained, audio parameters.
+extern int audio_rate;
+extern Uint16 audio_format;
+extern int audio_channels;
+// 1 while the audio device is open; every sound operation checks it.
+extern int audio_open;
+
+// Opens SDL, the text library, the audio device, the font and the window; exits with
+// status 2 on a fatal failure.
+void init();
+// Loads the sounds, music, tiles, ball images and the death picture; a missing
+// start-up file ends the program through startup_fail. Returns 1.
+int load_media();
+// Releases everything loaded and shuts the libraries down; safe after a partial init.
+void CleanUp();
+
+// Reports a start-up file that could not be loaded (one line on stderr naming it and
+// the reason), cleans up and exits with status 2.
+[[noreturn]] void startup_fail(const char *file, const char *reason);
+// Loads a BMP that start-up cannot do without; on failure calls startup_fail.
+SDL_Surface *load_required_bmp(const char *file);

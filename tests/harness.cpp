@@ -1,0 +1,138 @@
+// Test harness: the real game, headless, with an instant clock and scripted input.
+#include "harness.h"
+
+#include <cstdlib>
+#include <sstream>
+#include "shell/clock.h"
+#include "shell/startup.h"
+
+Uint32 harness_ticks = 1000;
+int harness_frame = 0;
+
+namespace {
+struct Stop {};
+const Timeline *current = nullptr;
+size_t next_event = 0;
+int stop_at = 0;
+const std::function<void()> *stop_fn = nullptr;
+const std::function<void()> *frame_fn = nullptr;
+
+Uint32 fake_ticks() { return harness_ticks; }
+void fake_sleep(Uint32 ms) { harness_ticks += ms; }
+
+void push(const ScriptEvent &se) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = (Uint8)se.type;
+    if (se.type == SDL_KEYDOWN || se.type == SDL_KEYUP) {
+        e.key.type = (Uint8)se.type;
+        e.key.state = se.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = se.key;
+    }
+    SDL_PushEvent(&e);
+}
+
+void hook() {
+    harness_frame++;
+    if (frame_fn && *frame_fn) (*frame_fn)();
+    if (stop_at > 0 && harness_frame >= stop_at) {
+        if (stop_fn && *stop_fn) (*stop_fn)();
+        throw Stop();
+    }
+    while (current && next_event < current->size() && (*current)[next_event].frame <= harness_frame) {
+        push((*current)[next_event]);
+        next_event++;
+    }
+}
+}  // namespace
+
+void harness_init() {
+    static int started = 0;
+    if (!started) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        init();
+        load_media();
+        started = 1;
+    }
+    clock_seam.ticks = fake_ticks;
+    clock_seam.sleep = fake_sleep;
+    clock_seam.frame_hook = hook;
+}
+
+SDLKey harness_key(const std::string &name) {
+    for (int k = SDLK_FIRST; k < SDLK_LAST; k++) {
+        const char *n = SDL_GetKeyName((SDLKey)k);
+        if (n && name == n) return (SDLKey)k;
+    }
+    return SDLK_UNKNOWN;
+}
+
+int harness_parse_timeline(const std::string &text, Timeline *out, std::string *error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineno = 0;
+    out->clear();
+    while (std::getline(in, line)) {
+        lineno++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        int frame;
+        std::string action;
+        if (!(words >> frame)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            *error = "line " + std::to_string(lineno) + ": expected a frame number";
+            return 0;
+        }
+        if (!(words >> action)) {
+            *error = "line " + std::to_string(lineno) + ": expected press, release or quit";
+            return 0;
+        }
+        if (action == "quit") {
+            out->push_back(quit_request(frame));
+            continue;
+        }
+        std::string key;
+        std::getline(words >> std::ws, key);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\r')) key.pop_back();
+        SDLKey k = harness_key(key);
+        if ((action != "press" && action != "release") || k == SDLK_UNKNOWN) {
+            *error = "line " + std::to_string(lineno) + ": bad action or key '" + key + "'";
+            return 0;
+        }
+        out->push_back(action == "press" ? press(frame, k) : release(frame, k));
+    }
+    return 1;
+}
+
+int harness_run(const std::function<void()> &body, const Timeline &timeline, int stop_frame,
+                const std::function<void()> &at_stop, const std::function<void()> &every_frame) {
+    harness_init();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    current = &timeline;
+    next_event = 0;
+    stop_at = stop_frame;
+    stop_fn = &at_stop;
+    frame_fn = &every_frame;
+    harness_frame = 0;
+    int returned = 1;
+    try {
+        body();
+    } catch (const Stop &) {
+        returned = 0;
+    }
+    current = nullptr;
+    stop_at = 0;
+    stop_fn = nullptr;
+    frame_fn = nullptr;
+    while (SDL_PollEvent(&e)) {
+    }
+    return returned;
+}
+
+ScriptEvent press(int frame, SDLKey key) { return {frame, SDL_KEYDOWN, key}; }
+ScriptEvent release(int frame, SDLKey key) { return {frame, SDL_KEYUP, key}; }
+ScriptEvent quit_request(int frame) { return {frame, SDL_QUIT, SDLK_UNKNOWN}; }

@@ -1,0 +1,44 @@
+// Test harness: starts the real game headless with an instant, deterministic frame
+// clock, and drives its loops from a timeline of key presses and releases by frame.
+#pragma once
+#include <SDL.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One scripted input: at hook frame `frame` (counted from the start of the run, the
+// first WaitFrame or idle poll is frame 1), push the event into SDL's queue.
+struct ScriptEvent {
+    int frame;
+    int type;   // SDL_KEYDOWN, SDL_KEYUP or SDL_QUIT
+    SDLKey key;
+};
+typedef std::vector<ScriptEvent> Timeline;
+
+// Starts SDL with the dummy drivers, runs init() and load_media() once per process, and
+// installs the instant clock. Safe to call from every test.
+void harness_init();
+// The fake tick count in milliseconds.
+extern Uint32 harness_ticks;
+// Hook frames counted since the last harness_run began.
+extern int harness_frame;
+
+// Parses "<frame> press|release <key name>" lines ('#' starts a comment; "quit" as the
+// action pushes a quit request). Key names are SDL's (left, right, escape, return, f1, a).
+// Returns 0 and sets *error on a malformed line.
+int harness_parse_timeline(const std::string &text, Timeline *out, std::string *error);
+// Finds an SDL key by its SDL name; SDLK_UNKNOWN when none matches.
+SDLKey harness_key(const std::string &name);
+
+// Runs body (a game loop such as play_game) with the timeline fed in. When stop_frame
+// is above 0 and body is still running at that frame, at_stop runs there (to inspect
+// the state mid-game) and the run is abandoned. Returns 1 when body returned by itself.
+// every_frame, when given, runs at every hook frame before the events are pushed.
+int harness_run(const std::function<void()> &body, const Timeline &timeline, int stop_frame = 0,
+                const std::function<void()> &at_stop = nullptr,
+                const std::function<void()> &every_frame = nullptr);
+
+// Convenience builders.
+ScriptEvent press(int frame, SDLKey key);
+ScriptEvent release(int frame, SDLKey key);
+ScriptEvent quit_request(int frame);

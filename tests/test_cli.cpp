@@ -1,0 +1,96 @@
+// The command line and start-up failures, checked by running the built program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <string>
+
+namespace {
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string &path) {
+    std::string s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+// Runs the program at exe with args under the dummy drivers, from directory cwd.
+Run run(const std::string &exe, const std::string &args, const std::string &cwd = "/") {
+    std::string o = std::string(testing::TempDir()) + "cli.out";
+    std::string e = std::string(testing::TempDir()) + "cli.err";
+    std::string cmd = "cd '" + cwd + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "' " + args +
+                      " >'" + o + "' 2>'" + e + "' </dev/null";
+    int st = system(cmd.c_str());
+    Run r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = slurp(o);
+    r.err = slurp(e);
+    return r;
+}
+
+const std::string game = std::string(XZ_BINARY_DIR) + "/xzarnok";
+const char *usage_text =
+    "usage :\n"
+    "         xzarnok [OPTION] \n\n"
+    "         -fs, --fullscreen - run in fullscreen (instead of a window)\n"
+    "         -h, --help   - this help\n\n";
+}  // namespace
+
+TEST(CommandLine, HelpSwitchesPrintTheUsageAndExitZero) {
+    for (const char *arg : {"'?'", "-?", "-h", "--help", "--h", "-fs --help", "--help --bogus"}) {
+        Run r = run(game, arg);
+        EXPECT_EQ(r.status, 0) << arg;
+        EXPECT_EQ(r.out, usage_text) << arg;
+        EXPECT_EQ(r.err, "") << arg;
+    }
+}
+
+TEST(CommandLine, UnknownOptionsAreRefusedWithStatusZero) {
+    for (const char *arg : {"--fullscreen=1", "-FS", "-help", "x", "-fs -x"}) {
+        Run r = run(game, arg);
+        EXPECT_EQ(r.status, 0) << arg;
+        EXPECT_EQ(r.out, "unknown option, try --help\n") << arg;
+    }
+}
+
+// Copies the program and its data to a fresh directory, so that files can be removed.
+static std::string copy_game(const char *name) {
+    std::string dir = std::string(testing::TempDir()) + name;
+    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp '" + game + "' '" + dir +
+                      "/' && cp -r '" + XZ_BINARY_DIR + "/data' '" + dir + "/'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    return dir;
+}
+
+TEST(StartUp, MissingStartUpFileIsNamedAndExitsTwo) {
+    struct Case {
+        const char *file;
+    } cases[] = {{"data/font/exlogo.ttf"}, {"data/art/killed.bmp"}, {"data/tiles/wall7.bmp"},
+                 {"data/tiles/smoke3.bmp"}, {"data/tiles/background.bmp"}, {"data/tiles/ball4.bmp"}};
+    std::string dir = copy_game("startup");
+    for (const Case &c : cases) {
+        std::string path = dir + "/" + c.file;
+        std::string saved = path + ".saved";
+        ASSERT_EQ(rename(path.c_str(), saved.c_str()), 0) << c.file;
+        // Started by its full path from elsewhere: it finds its data beside itself.
+        Run r = run(dir + "/xzarnok", "", "/");
+        EXPECT_EQ(r.status, 2) << c.file;
+        std::string name = std::string("./") + c.file;
+        EXPECT_NE(r.err.find(name), std::string::npos) << c.file << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n') -
+                      (r.err.find("Couldn't open audio") != std::string::npos ? 1 : 0),
+                  1)
+            << r.err;
+        ASSERT_EQ(rename(saved.c_str(), path.c_str()), 0);
+    }
+}

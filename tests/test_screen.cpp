@@ -1,0 +1,139 @@
+// Display pushes, text output and playfield drawing on the real (headless) screen.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "harness.h"
+#include "play/level.h"
+#include "play/tileset.h"
+#include "shell/clock.h"
+#include "shell/display.h"
+#include "shell/startup.h"
+#include "shell/text.h"
+
+namespace {
+Uint32 pixel(SDL_Surface *s, int x, int y) {
+    SDL_LockSurface(s);
+    Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    memcpy(&v, p, s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    return v;
+}
+
+// The background image's pixel at (x, y), in the screen's format.
+Uint32 background_pixel(int x, int y) {
+    SDL_Surface *bg = tileset.tile[TILE_BACKGROUND];
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel(bg, x, y), bg->format, &r, &g, &b);
+    return SDL_MapRGB(screen->format, r, g, b);
+}
+
+struct Screen : testing::Test {
+    void SetUp() override {
+        harness_init();
+        memset(&level, 0, sizeof level);
+        del_level_layer();
+        flush_pushes();
+    }
+};
+}  // namespace
+
+TEST_F(Screen, RectanglesOfAFrameReachTheDisplayInOneCall) {
+    for (int i = 0; i < 2000; i++) {
+        SDL_Rect r = {(Sint16)(i % 800), (Sint16)(i / 800), 1, 1};
+        push_rect(r);
+    }
+    EXPECT_EQ(pending_pushes(), 2000);
+    long before = display_calls;
+    WaitFrame();
+    EXPECT_EQ(display_calls - before, 1);
+    EXPECT_EQ(pending_pushes(), 0);
+}
+
+TEST_F(Screen, WholeScreenPushIsMadeAtOnceAndSubsumesPendingRects) {
+    SDL_Rect r = {10, 10, 5, 5};
+    push_rect(r);
+    long before = display_calls;
+    push_screen();
+    EXPECT_EQ(display_calls - before, 1);
+    EXPECT_EQ(pending_pushes(), 0);
+}
+
+TEST_F(Screen, RectanglesAreClippedToTheScreen) {
+    SDL_Rect off = {790, 590, 40, 40};
+    push_rect(off);
+    SDL_Rect gone = {900, 10, 5, 5};
+    push_rect(gone);
+    EXPECT_EQ(pending_pushes(), 1);
+    flush_pushes();
+}
+
+TEST_F(Screen, TextRectangleIsRecordedAndCentred) {
+    put_text("LEVEL: 01  ", 120, 4, white, 1);
+    EXPECT_EQ(dst.x, 120);
+    EXPECT_EQ(dst.y, 4);
+    EXPECT_GT(dst.w, 0);
+    EXPECT_GT(dst.h, 10);
+    int w = dst.w;
+    put_text_centered("LEVEL: 01  ", 350, white, 0);
+    EXPECT_EQ(dst.x, (800 - w) / 2);
+    EXPECT_EQ(dst.w, w);
+    put_text("", 5, 6, white, 1);
+    EXPECT_EQ(dst.w, 0);
+    EXPECT_EQ(dst.h, 0);
+}
+
+TEST_F(Screen, EmptyCellShowsTheBackgroundNotTheBlackTile) {
+    for (int c = 0; c < LEVEL_COLS; c++) level.grid[0][c].code = TILE_WALL + 2;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
+    draw_level(&tileset);
+    // Cell (3, 4) is empty: its pixels are the background's at the same place.
+    for (int y : {3 * 48 + 24, 3 * 48 + 24 + 30}) {
+        for (int x : {4 * 32, 4 * 32 + 17}) EXPECT_EQ(pixel(screen, x, y), background_pixel(x, y));
+    }
+}
+
+TEST_F(Screen, CodeWithoutAnImageIsDrawnAsWallOne) {
+    level.grid[2][2].code = 37;
+    level.grid[2][3].code = TILE_WALL;
+    draw_level(&tileset);
+    for (int dy : {0, 20, 47})
+        for (int dx : {0, 15, 31})
+            EXPECT_EQ(pixel(screen, 64 + dx, 2 * 48 + 24 + dy), pixel(screen, 96 + dx, 2 * 48 + 24 + dy));
+}
+
+TEST_F(Screen, GatesGetOneCompositeEachOverTheirOwnBackground) {
+    update_level(&tileset);
+    EXPECT_EQ(pending_pushes(), 0);  // no gates: nothing drawn or pushed
+
+    level.grid[1][1].code = TILE_SMOKE + 2;
+    level.grid[6][20].code = TILE_SMOKE + 2;
+    level.grid[13][28].code = TILE_SMOKE + 2;  // off screen: built, not visible
+    draw_level(&tileset);
+    update_level(&tileset);
+    SDL_Surface *a = level_layer[32 * 1 + 1];
+    SDL_Surface *b = level_layer[32 * 6 + 20];
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(level_layer[32 * 13 + 28]);
+    EXPECT_EQ(pending_pushes(), 2);
+    // Each composite shows the gate blended over the background behind its own cell.
+    SDL_Surface *gate = tileset.tile[TILE_SMOKE + 2];
+    for (int i = 0; i < 2; i++) {
+        SDL_Surface *comp = i ? b : a;
+        int cx = i ? 20 * 32 : 32, cy = i ? 6 * 48 + 24 : 48 + 24;
+        Uint8 r, g, bl, gr, gg, gb, br, bg, bb;
+        SDL_GetRGB(pixel(comp, 5, 5), comp->format, &r, &g, &bl);
+        SDL_GetRGB(pixel(gate, 5, 5), gate->format, &gr, &gg, &gb);
+        SDL_GetRGB(background_pixel(cx + 5, cy + 5), screen->format, &br, &bg, &bb);
+        EXPECT_NEAR(r, (gr + br) / 2, 12);
+        EXPECT_NEAR(g, (gg + bg) / 2, 12);
+        EXPECT_NEAR(bl, (gb + bb) / 2, 12);
+        // The screen shows the composite in the cell.
+        EXPECT_EQ(pixel(screen, cx + 5, cy + 5), pixel(comp, 5, 5));
+    }
+    // A cache emptied by a level load builds fresh composites.
+    del_level_layer();
+    EXPECT_FALSE(level_layer[32 * 1 + 1]);
+    flush_pushes();
+}
