@@ -7,7 +7,7 @@
 #include <string>
 
 namespace {
-struct Run {
+struct ProgramRun {
     int status;
     std::string out;
     std::string err;
@@ -25,13 +25,13 @@ std::string slurp(const std::string &path) {
 }
 
 // Runs the program at exe with args under the dummy drivers, from directory cwd.
-Run run(const std::string &exe, const std::string &args, const std::string &cwd = "/") {
+ProgramRun run(const std::string &exe, const std::string &args, const std::string &cwd = "/") {
     std::string o = std::string(testing::TempDir()) + "cli.out";
     std::string e = std::string(testing::TempDir()) + "cli.err";
     std::string cmd = "cd '" + cwd + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "' " + args +
                       " >'" + o + "' 2>'" + e + "' </dev/null";
     int st = system(cmd.c_str());
-    Run r;
+    ProgramRun r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.out = slurp(o);
     r.err = slurp(e);
@@ -48,7 +48,7 @@ const char *usage_text =
 
 TEST(CommandLine, HelpSwitchesPrintTheUsageAndExitZero) {
     for (const char *arg : {"'?'", "-?", "-h", "--help", "--h", "-fs --help", "--help --bogus"}) {
-        Run r = run(game, arg);
+        ProgramRun r = run(game, arg);
         EXPECT_EQ(r.status, 0) << arg;
         EXPECT_EQ(r.out, usage_text) << arg;
         EXPECT_EQ(r.err, "") << arg;
@@ -57,7 +57,7 @@ TEST(CommandLine, HelpSwitchesPrintTheUsageAndExitZero) {
 
 TEST(CommandLine, UnknownOptionsAreRefusedWithStatusZero) {
     for (const char *arg : {"--fullscreen=1", "-FS", "-help", "x", "-fs -x"}) {
-        Run r = run(game, arg);
+        ProgramRun r = run(game, arg);
         EXPECT_EQ(r.status, 0) << arg;
         EXPECT_EQ(r.out, "unknown option, try --help\n") << arg;
     }
@@ -83,7 +83,7 @@ TEST(StartUp, MissingStartUpFileIsNamedAndExitsTwo) {
         std::string saved = path + ".saved";
         ASSERT_EQ(rename(path.c_str(), saved.c_str()), 0) << c.file;
         // Started by its full path from elsewhere: it finds its data beside itself.
-        Run r = run(dir + "/xzarnok", "", "/");
+        ProgramRun r = run(dir + "/xzarnok", "", "/");
         EXPECT_EQ(r.status, 2) << c.file;
         std::string name = std::string("./") + c.file;
         EXPECT_NE(r.err.find(name), std::string::npos) << c.file << ": " << r.err;
