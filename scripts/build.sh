@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what is missing and builds the game into build/ (the game and its data
+# directory land in build/, the executable as build/xzarnok).
+set -e
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
