@@ -12,3 +12,11 @@ extern char curpasswd[100];
 int get_password_level();
 // The code-entry screen.
 void enter_code();
+
+// Appends the character of a typed key to the zero-terminated text: the key symbol
+// modulo 256, no Shift applied. A symbol that is a multiple of 256 appends nothing.
+// The caller keeps the text short enough for one more character.
+void append_key_char(char *text, int sym);
+// Draws a full-screen picture at (0, 0) and releases it; a picture that cannot be
+// loaded is skipped.
+void draw_picture(const char *file);

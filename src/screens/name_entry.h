@@ -4,5 +4,6 @@
 
 // The index at which score goes in table (ties go above), 10 for no place.
 int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score);
-// Offers the name entry; 1 when a name was entered and the file written, else 0.
+// Offers the name entry when score earns a place: 1 when a name was entered (the file
+// is written back when it can be; a failed write keeps the old file), 0 for no place.
 int manage_score();
