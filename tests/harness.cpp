@@ -1,10 +1,15 @@
 // Test harness: the real game, headless, with an instant clock and scripted input.
 #include "harness.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include "shell/clock.h"
 #include "shell/startup.h"
+#include "shell/text.h"
 
 Uint32 harness_ticks = 1000;
 int harness_frame = 0;
@@ -136,3 +141,65 @@ int harness_run(const std::function<void()> &body, const Timeline &timeline, int
 ScriptEvent press(int frame, SDLKey key) { return {frame, SDL_KEYDOWN, key}; }
 ScriptEvent release(int frame, SDLKey key) { return {frame, SDL_KEYUP, key}; }
 ScriptEvent quit_request(int frame) { return {frame, SDL_QUIT, SDLK_UNKNOWN}; }
+
+static std::string temp_dir, temp_return;
+
+std::string harness_enter_temp_dir() {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return "";
+    char name[] = "/tmp/xztest.XXXXXX";
+    if (!mkdtemp(name)) return "";
+    temp_return = cwd;
+    temp_dir = name;
+    std::string data = temp_dir + "/data";
+    mkdir(data.c_str(), 0755);
+    std::string art = temp_return + "/data/art";
+    if (symlink(art.c_str(), (data + "/art").c_str()) != 0) return "";
+    if (chdir(temp_dir.c_str()) != 0) return "";
+    return temp_dir;
+}
+
+void harness_leave_temp_dir() {
+    if (temp_dir.empty()) return;
+    if (chdir(temp_return.c_str()) != 0) return;
+    std::string cmd = "rm -rf '" + temp_dir + "'";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", temp_dir.c_str());
+    temp_dir.clear();
+}
+
+static Uint32 surface_pixel(SDL_Surface *s, int x, int y) {
+    Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    memcpy(&v, p, s->format->BytesPerPixel);
+    return v;
+}
+
+int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h) {
+    SDL_Surface *line = render_text(text, colour);
+    if (!line || !screen) return 0;
+    SDL_Surface *conv = SDL_ConvertSurface(line, screen->format, SDL_SWSURFACE);
+    SDL_FreeSurface(line);
+    if (!conv) return 0;
+    int ok = 1;
+    SDL_LockSurface(screen);
+    SDL_LockSurface(conv);
+    int h = max_h > 0 && max_h < conv->h ? max_h : conv->h;
+    for (int j = 0; j < h && ok; j++)
+        for (int i = 0; i < conv->w && ok; i++) {
+            Uint32 want = surface_pixel(conv, i, j);
+            int sx = x + i, sy = y + j;
+            if (want == 0 || sx < 0 || sy < 0 || sx >= screen->w || sy >= screen->h) continue;
+            ok = surface_pixel(screen, sx, sy) == want;
+        }
+    SDL_UnlockSurface(conv);
+    SDL_UnlockSurface(screen);
+    SDL_FreeSurface(conv);
+    return ok;
+}
+
+void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b) {
+    SDL_LockSurface(screen);
+    Uint32 v = surface_pixel(screen, x, y);
+    SDL_UnlockSurface(screen);
+    SDL_GetRGB(v, screen->format, r, g, b);
+}

@@ -42,3 +42,18 @@ int harness_run(const std::function<void()> &body, const Timeline &timeline, int
 ScriptEvent press(int frame, SDLKey key);
 ScriptEvent release(int frame, SDLKey key);
 ScriptEvent quit_request(int frame);
+
+// Moves the process into a fresh temporary directory with its own empty data/ (and
+// data/art linked to the build's pictures), so that tests of the screens that write
+// ./data/highscore.zrk never touch the build's file. Returns the directory's path.
+std::string harness_enter_temp_dir();
+// Goes back to the directory harness_enter_temp_dir left and removes the temporary one.
+void harness_leave_temp_dir();
+
+// 1 when screen shows text as put_text draws it at (x, y) in colour: every pixel of the
+// rendered line that is not black is on the screen at its place. Black pixels are not
+// compared, since the star fields may run through them. With max_h above 0 only the
+// line's top max_h pixel rows are compared (for lines that a later line overlaps).
+int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h = 0);
+// The screen pixel at (x, y) as 8-bit red, green and blue.
+void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b);

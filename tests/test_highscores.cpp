@@ -1,0 +1,295 @@
+// The high-score file (layout, round trip, damaged files, failed writes) and the table
+// screen's fade, formats and leaving.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "harness.h"
+#include "play/game.h"
+#include "screens/highscores.h"
+#include "shell/text.h"
+
+namespace {
+typedef std::vector<unsigned char> Bytes;
+
+Bytes read_file(const std::string &path) {
+    Bytes b;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return b;
+    int c;
+    while ((c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
+    fclose(f);
+    return b;
+}
+
+void write_file(const std::string &path, const Bytes &b) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+void set_entry(HighscoreEntry *e, const char *name, int score, int level) {
+    memset(e, 0, sizeof *e);
+    strncpy(e->name, name, sizeof e->name - 1);
+    e->score = score;
+    e->level = (int8_t)level;
+}
+
+// A table with a mix of names, scores and levels, scores falling.
+void sample_table(HighscoreEntry t[HIGHSCORE_ENTRIES]) {
+    const char *names[] = {"Nineteen characters", "", "a b c", "x", "Zed", "\x1b" "esc", "q", "r", "s", "t"};
+    const int scores[] = {2147483647, 1234567, 5000, 5000, 999, 15, 10, 5, 0, 0};
+    for (int k = 0; k < HIGHSCORE_ENTRIES; k++) set_entry(&t[k], names[k], scores[k], k + 1);
+    t[9].level = -1;
+}
+
+// The record k a file holds for name, score and level, with zeros after the name.
+Bytes record(const char *name, uint32_t score, uint8_t level) {
+    Bytes b(25, 0);
+    memcpy(b.data(), name, strlen(name));
+    for (int i = 0; i < 4; i++) b[20 + i] = (unsigned char)(score >> (8 * i));
+    b[24] = level;
+    return b;
+}
+
+// A temporary directory of the test's own.
+struct TempDir : testing::Test {
+    std::string dir;
+    void SetUp() override {
+        char name[] = "/tmp/xzhs.XXXXXX";
+        ASSERT_TRUE(mkdtemp(name));
+        dir = name;
+    }
+    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+    std::string path(const char *name) const { return dir + "/" + name; }
+    // The names in a directory, "." and ".." left out.
+    std::vector<std::string> listing(const std::string &d) const {
+        std::vector<std::string> names;
+        DIR *dp = opendir(d.c_str());
+        if (!dp) return names;
+        while (dirent *e = readdir(dp))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        closedir(dp);
+        return names;
+    }
+};
+typedef TempDir HighscoreFile;
+}  // namespace
+
+TEST_F(HighscoreFile, WritesTenRecordsFieldByFieldAndReadsThemBack) {
+    HighscoreEntry t[HIGHSCORE_ENTRIES];
+    sample_table(t);
+    // Bytes after a name's zero are written as zeros, whatever the memory holds; a name
+    // that fills its 20 bytes is cut at 19 characters.
+    memcpy(t[3].name, "x\0garbage", 9);
+    memset(t[4].name, 'Z', sizeof t[4].name);
+    ASSERT_EQ(write_highscores(path("hs").c_str(), t), 1);
+
+    Bytes b = read_file(path("hs"));
+    ASSERT_EQ(b.size(), 250u);
+    Bytes r0 = record("Nineteen characters", 2147483647u, 1);
+    Bytes r3 = record("x", 5000, 4);
+    Bytes r4 = record("ZZZZZZZZZZZZZZZZZZZ", 999, 5);
+    Bytes r9 = record("t", 0, 0xFF);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 25), r0);
+    EXPECT_EQ(Bytes(b.begin() + 75, b.begin() + 100), r3);
+    EXPECT_EQ(Bytes(b.begin() + 100, b.begin() + 125), r4);
+    EXPECT_EQ(Bytes(b.begin() + 225, b.end()), r9);
+    EXPECT_EQ(b[25 + 20], 0x87);  // 1234567 = 0x0012D687, little-endian
+    EXPECT_EQ(b[25 + 21], 0xD6);
+    EXPECT_EQ(b[25 + 22], 0x12);
+
+    HighscoreEntry back[HIGHSCORE_ENTRIES];
+    ASSERT_EQ(read_highscores(path("hs").c_str(), back), 1);
+    for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
+        const char *want = k == 4 ? "ZZZZZZZZZZZZZZZZZZZ" : t[k].name;
+        EXPECT_STREQ(back[k].name, want) << k;
+        EXPECT_EQ(back[k].score, t[k].score) << k;
+        EXPECT_EQ(back[k].level, t[k].level) << k;
+    }
+    EXPECT_EQ(back[9].level, -1);  // the level byte is read as a signed number
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"hs"});  // no temporary file left
+}
+
+TEST_F(HighscoreFile, MissingShortAndDamagedFilesGiveEmptyEntries) {
+    Bytes full;
+    for (int k = 0; k < 10; k++) {
+        Bytes r = record("player", (uint32_t)(1000 - k), (uint8_t)(k + 1));
+        full.insert(full.end(), r.begin(), r.end());
+    }
+    Bytes unterminated = full;
+    memset(unterminated.data() + 25, 'N', 20);  // record 1's name has no zero
+    struct Case {
+        const char *name;
+        Bytes bytes;  // file contents; "missing" writes no file
+        int result;
+        int entries;  // records that come from the file
+    } cases[] = {
+        {"missing", {}, 0, 0},
+        {"empty", Bytes(), 0, 0},
+        {"100 bytes", Bytes(full.begin(), full.begin() + 100), 0, 4},
+        {"record cut in its score", Bytes(full.begin(), full.begin() + 72), 0, 2},
+        {"250 bytes", full, 1, 10},
+        {"longer than 250 bytes", [&] { Bytes b = full; b.resize(300, 0xAA); return b; }(), 1, 10},
+        {"name without its zero", unterminated, 1, 10},
+    };
+    for (const Case &c : cases) {
+        std::string p = path("hs");
+        unlink(p.c_str());
+        if (strcmp(c.name, "missing")) write_file(p, c.bytes);
+        HighscoreEntry t[HIGHSCORE_ENTRIES];
+        memset(t, 0x55, sizeof t);
+        EXPECT_EQ(read_highscores(p.c_str(), t), c.result) << c.name;
+        for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
+            if (k < c.entries) {
+                const char *want = (c.bytes == unterminated && k == 1) ? "NNNNNNNNNNNNNNNNNNN" : "player";
+                EXPECT_STREQ(t[k].name, want) << c.name << " entry " << k;
+                EXPECT_EQ(t[k].score, 1000 - k) << c.name << " entry " << k;
+                EXPECT_EQ(t[k].level, k + 1) << c.name << " entry " << k;
+            } else {
+                EXPECT_STREQ(t[k].name, "") << c.name << " entry " << k;
+                EXPECT_EQ(t[k].score, 0) << c.name << " entry " << k;
+                EXPECT_EQ(t[k].level, 0) << c.name << " entry " << k;
+            }
+        }
+    }
+}
+
+TEST_F(HighscoreFile, FailedWriteLeavesTheOldFileByteForByte) {
+    HighscoreEntry old_table[HIGHSCORE_ENTRIES], t[HIGHSCORE_ENTRIES];
+    sample_table(old_table);
+    std::string p = path("hs");
+    ASSERT_EQ(write_highscores(p.c_str(), old_table), 1);
+    const Bytes old = read_file(p);
+    sample_table(t);
+    set_entry(&t[0], "newcomer", 2147483647, 3);
+
+    // The disk fills up in the middle of the write: a file size limit makes writes
+    // fail even for root.
+    struct sigaction ign = {}, saved;
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ign, &saved);
+    rlimit lim, small;
+    getrlimit(RLIMIT_FSIZE, &lim);
+    small = lim;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int result = write_highscores(p.c_str(), t);
+    setrlimit(RLIMIT_FSIZE, &lim);
+    sigaction(SIGXFSZ, &saved, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file(p), old);
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"hs"});
+
+    // The old name is a directory the rename cannot replace.
+    std::string d = path("taken");
+    ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+    write_file(d + "/inside", Bytes{1, 2, 3});
+    EXPECT_EQ(write_highscores(d.c_str(), t), 0);
+    EXPECT_EQ(read_file(d + "/inside"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(listing(dir).size(), 2u);  // "hs" and "taken", no temporary file
+
+    // The directory does not exist, or is a file.
+    EXPECT_EQ(write_highscores(path("nowhere/hs").c_str(), t), 0);
+    EXPECT_EQ(write_highscores((p + "/hs").c_str(), t), 0);
+    EXPECT_EQ(read_file(p), old);
+    EXPECT_EQ(listing(dir).size(), 2u);
+}
+
+TEST_F(HighscoreFile, WriteThroughALinkReplacesTheFileItNames) {
+    HighscoreEntry t[HIGHSCORE_ENTRIES];
+    sample_table(t);
+    ASSERT_EQ(mkdir(path("store").c_str(), 0755), 0);
+    write_file(path("store/hs"), Bytes(250, 0));
+    ASSERT_EQ(symlink((dir + "/store/hs").c_str(), path("link").c_str()), 0);
+    ASSERT_EQ(write_highscores(path("link").c_str(), t), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(path("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    Bytes b = read_file(path("store/hs"));
+    ASSERT_EQ(b.size(), 250u);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 25), record("Nineteen characters", 2147483647u, 1));
+}
+
+namespace {
+// The table screen in a temporary game directory holding its own high-score file.
+struct TableScreen : testing::Test {
+    HighscoreEntry table[HIGHSCORE_ENTRIES];
+    void SetUp() override {
+        harness_init();
+        ASSERT_NE(harness_enter_temp_dir(), "");
+        const char *names[] = {"Ada", "", "Bo", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ivy"};
+        const int scores[] = {1234567, 5000, 4000, 3000, 2000, 1000, 500, 100, 0, 0};
+        const int levels[] = {17, 5, 4, 4, 3, 3, 2, 1, 1, 1};
+        for (int k = 0; k < HIGHSCORE_ENTRIES; k++) set_entry(&table[k], names[k], scores[k], levels[k]);
+        ASSERT_EQ(write_highscores(highscore_file, table), 1);
+    }
+    void TearDown() override { harness_leave_temp_dir(); }
+
+    // 1 when row r shows its name, score and level in grey v (rows are 18 pixels apart,
+    // and the next row's box covers the bottom of a line).
+    int row_shown(int r, int v) {
+        char text[100];
+        SDL_Color c = {(Uint8)v, (Uint8)v, (Uint8)v, 0};
+        int y = 300 + 18 * r;
+        snprintf(text, sizeof text, "%-20s", table[r].name);
+        int ok = harness_text_shown(text, 200, y, c, 18);
+        snprintf(text, sizeof text, "%06d", (int)table[r].score);
+        ok &= harness_text_shown(text, 410, y, c, 18);
+        snprintf(text, sizeof text, "%02d", (int)table[r].level);
+        return ok & harness_text_shown(text, 560, y, c, 18);
+    }
+    // 1 when nothing but stars (which have no red) lies in row r's band.
+    int row_blank(int r) {
+        for (int y = 300 + 18 * r + 5; y < 300 + 18 * r + 18; y++)
+            for (int x = 200; x < 620; x++) {
+                Uint8 cr, cg, cb;
+                harness_pixel_rgb(x, y, &cr, &cg, &cb);
+                if (cr) return 0;
+            }
+        return 1;
+    }
+};
+}  // namespace
+
+TEST_F(TableScreen, RowsFadeInOneAfterTheOtherAndOnlyEscapeLeaves) {
+    // Mid-fade, at frame 45: rows 0..3 are done, row 4 has had 6 of its greys,
+    // row 5 is not drawn yet.
+    harness_run(high_score, {}, 45, [&]() {
+        EXPECT_TRUE(harness_text_shown("NAME               SCORE      LEVEL", 200, 270, rgb(0, 0, 238)));
+        EXPECT_TRUE(row_shown(0, 238));
+        EXPECT_TRUE(row_shown(3, 255));
+        EXPECT_TRUE(row_shown(4, 102 + 5 * 17));
+        EXPECT_TRUE(row_blank(5));
+    });
+
+    // Other keys neither stop nor speed the fade; row 0 ends one grey short of white.
+    Timeline keys = {press(3, SDLK_RETURN), press(4, SDLK_a), press(5, SDLK_SPACE), quit_request(6)};
+    EXPECT_EQ(harness_run(high_score, keys, 150, [&]() {
+        EXPECT_TRUE(row_shown(0, 238));
+        for (int r = 1; r < 10; r++) EXPECT_TRUE(row_shown(r, 255)) << r;
+    }), 0);
+
+    // Escape during the fade leaves at once with the rows drawn so far.
+    done = 0;
+    EXPECT_EQ(harness_run(high_score, {press(25, SDLK_ESCAPE)}, 500), 1);
+    EXPECT_EQ(harness_frame, 25);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(row_shown(1, 255));
+    EXPECT_TRUE(row_blank(3));
+}
+
+TEST_F(TableScreen, MissingFileShowsTenEmptyRows) {
+    unlink(highscore_file);
+    memset(table, 0, sizeof table);
+    harness_run(high_score, {}, 120, [&]() {
+        for (int r = 0; r < 10; r++) EXPECT_TRUE(row_shown(r, r ? 255 : 238)) << r;
+    });
+}

@@ -1,0 +1,212 @@
+// The name entry after a lost game: the place rule, the typed name through scripted keys,
+// the insertion into the table and the file written back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "harness.h"
+#include "play/game.h"
+#include "screens/name_entry.h"
+#include "shell/display.h"
+#include "shell/startup.h"
+#include "shell/text.h"
+
+namespace {
+void fill(HighscoreEntry t[HIGHSCORE_ENTRIES], const int scores[HIGHSCORE_ENTRIES]) {
+    memset(t, 0, sizeof(HighscoreEntry) * HIGHSCORE_ENTRIES);
+    for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
+        snprintf(t[k].name, sizeof t[k].name, "old%d", k);
+        t[k].score = scores[k];
+        t[k].level = (int8_t)(10 - k);
+    }
+}
+const int falling[HIGHSCORE_ENTRIES] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
+const int zeros[HIGHSCORE_ENTRIES] = {0};
+
+std::vector<unsigned char> file_bytes(const char *path) {
+    std::vector<unsigned char> b;
+    FILE *f = fopen(path, "rb");
+    if (!f) return b;
+    int c;
+    while ((c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
+    fclose(f);
+    return b;
+}
+}  // namespace
+
+TEST(HighscorePlace, TiesGoAboveAndTheLowestScoreMustBeReached) {
+    struct Case {
+        const int *table;
+        int score;
+        int place;
+    } cases[] = {
+        {falling, 99, 10},   {falling, -5, 10},  {falling, 100, 9}, {falling, 101, 9},
+        {falling, 550, 5},   {falling, 600, 4},  {falling, 1000, 0}, {falling, 5000, 0},
+        {zeros, 0, 0},       {zeros, 7, 0},      {zeros, -1, 10},
+    };
+    for (const Case &c : cases) {
+        HighscoreEntry t[HIGHSCORE_ENTRIES];
+        fill(t, c.table);
+        EXPECT_EQ(highscore_place(t, c.score), c.place) << "score " << c.score;
+    }
+}
+
+namespace {
+// manage_score in a temporary game directory whose high-score file holds `falling`.
+struct NameEntry : testing::Test {
+    HighscoreEntry before[HIGHSCORE_ENTRIES];
+    void SetUp() override {
+        harness_init();
+        ASSERT_NE(harness_enter_temp_dir(), "");
+        fill(before, falling);
+        ASSERT_EQ(write_highscores(highscore_file, before), 1);
+        SDL_FillRect(screen, nullptr, 0);
+    }
+    void TearDown() override { harness_leave_temp_dir(); }
+};
+
+// Presses each character's key, one a frame from frame `from`; returns the next frame.
+int type(Timeline *t, int from, const std::string &keys) {
+    for (char ch : keys) t->push_back(press(from++, (SDLKey)(unsigned char)ch));
+    return from;
+}
+}  // namespace
+
+TEST_F(NameEntry, TypedNameIsInsertedAtItsPlaceAndWritten) {
+    struct Case {
+        const char *what;
+        int score, curlevel;
+        std::string keys;  // one key per character; '\b' is Backspace, '\x1b' Escape
+        const char *name;  // the name stored
+        int place;
+    } cases[] = {
+        {"19 characters at most", 650, 4, "abcdefghijklmnopqrstu", "abcdefghijklmnopqrs", 4},
+        {"Backspace on empty changes nothing", 100, 2, "\b\bab\bc", "ac", 9},
+        {"Escape appends its character", 1000, 7, "a\x1b" "b", "a\x1b" "b", 0},
+        {"Return at once stores an empty name", 5000, 18, "", "", 0},
+        {"only the low byte of the level is kept", 300, 0x105, "lo", "lo", 7},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(write_highscores(highscore_file, before), 1);
+        score = c.score;
+        curlevel = c.curlevel;
+        Timeline t;
+        int next = type(&t, 1, c.keys);
+        t.push_back(press(next, SDLK_RETURN));
+        int result = -1;
+        ASSERT_EQ(harness_run([&] { result = manage_score(); }, t, 1000), 1) << c.what;
+        EXPECT_EQ(result, 1) << c.what;
+
+        HighscoreEntry after[HIGHSCORE_ENTRIES];
+        ASSERT_EQ(read_highscores(highscore_file, after), 1) << c.what;
+        EXPECT_STREQ(after[c.place].name, c.name) << c.what;
+        EXPECT_EQ(after[c.place].score, c.score) << c.what;
+        EXPECT_EQ(after[c.place].level, c.curlevel & 0xFF) << c.what;
+        // Entries above stay; those below move down one, and the old tenth drops out.
+        for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
+            if (k == c.place) continue;
+            const HighscoreEntry &want = before[k < c.place ? k : k - 1];
+            EXPECT_STREQ(after[k].name, want.name) << c.what << " entry " << k;
+            EXPECT_EQ(after[k].score, want.score) << c.what << " entry " << k;
+        }
+    }
+}
+
+TEST_F(NameEntry, ScoreWithoutAPlaceDrawsAndWritesNothing) {
+    std::vector<unsigned char> old = file_bytes(highscore_file);
+    score = 99;
+    curlevel = 3;
+    int result = -1;
+    long calls = display_calls;
+    ASSERT_EQ(harness_run([&] { result = manage_score(); }, {press(1, SDLK_a)}, 100), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(harness_frame, 0);  // it never waited for a key
+    EXPECT_EQ(display_calls, calls);
+    EXPECT_EQ(pending_pushes(), 0);
+    EXPECT_EQ(file_bytes(highscore_file), old);
+}
+
+namespace {
+// The centred x of a line as put_text_centered places it.
+int centred_x(const char *text) {
+    SDL_Surface *s = render_text(text, white);
+    int x = s ? (800 - s->w) / 2 : 0;
+    if (s) SDL_FreeSurface(s);
+    return x;
+}
+// Nonzero pixels in the rectangle.
+int lit_pixels(SDL_Rect r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            Uint8 cr, cg, cb;
+            harness_pixel_rgb(x, y, &cr, &cg, &cb);
+            n += cr || cg || cb;
+        }
+    return n;
+}
+}  // namespace
+
+TEST_F(NameEntry, PromptAndNameAreDrawnAndTheNameErased) {
+    score = 1000;  // equal to the best: place 0
+    curlevel = 2;
+    const char *prompt = "you made a highscore (#0) ";
+    SDL_Color red = rgb(255, 0, 0), blue = rgb(0, 0, 238);
+    harness_run([] { manage_score(); }, {press(1, SDLK_z), press(2, SDLK_o)}, 4, [&] {
+        // Lines 20 pixels apart: the next line's box covers the bottom of each.
+        EXPECT_TRUE(harness_text_shown(prompt, centred_x(prompt), 430, red, 20));
+        EXPECT_TRUE(harness_text_shown("Enter your name ", centred_x("Enter your name "), 450, red, 20));
+        EXPECT_TRUE(harness_text_shown("zo", centred_x("zo"), 470, blue));
+    });
+
+    SDL_FillRect(screen, nullptr, 0);
+    SDL_Rect name_box = {0, 0, 0, 0};
+    Timeline t = {press(1, SDLK_z), press(2, SDLK_o), press(3, SDLK_BACKSPACE), press(4, SDLK_BACKSPACE)};
+    harness_run([] { manage_score(); }, t, 6, [&] {
+        SDL_Surface *s = render_text("zo", blue);
+        ASSERT_TRUE(s);
+        name_box = {(Sint16)centred_x("zo"), 470, (Uint16)s->w, (Uint16)s->h};
+        SDL_FreeSurface(s);
+        EXPECT_EQ(lit_pixels(name_box), 0);
+        SDL_Rect prompt_box = {0, 430, 800, 30};
+        EXPECT_GT(lit_pixels(prompt_box), 0);
+    });
+
+    // The 20th character is refused: the field shows the first 19.
+    SDL_FillRect(screen, nullptr, 0);
+    t.clear();
+    const std::string keys = "abcdefghijklmnopqrst";
+    for (size_t i = 0; i < keys.size(); i++) t.push_back(press((int)i + 1, (SDLKey)keys[i]));
+    harness_run([] { manage_score(); }, t, 25, [&] {
+        const char *shown = "abcdefghijklmnopqrs";
+        EXPECT_TRUE(harness_text_shown(shown, centred_x(shown), 470, blue));
+    });
+}
+
+TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
+    std::vector<unsigned char> old = file_bytes(highscore_file);
+    ASSERT_EQ(old.size(), 250u);
+    score = 5000;
+    curlevel = 9;
+    // A file size limit makes the write fail halfway, even for root.
+    struct sigaction ign = {}, saved;
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ign, &saved);
+    rlimit lim, small;
+    getrlimit(RLIMIT_FSIZE, &lim);
+    small = lim;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int result = -1;
+    Timeline t = {press(1, SDLK_m), press(2, SDLK_e), press(3, SDLK_RETURN)};
+    int returned = harness_run([&] { result = manage_score(); }, t, 100);
+    setrlimit(RLIMIT_FSIZE, &lim);
+    sigaction(SIGXFSZ, &saved, nullptr);
+    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(file_bytes(highscore_file), old);
+}
