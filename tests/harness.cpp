@@ -10,6 +10,7 @@
 #include "shell/clock.h"
 #include "shell/startup.h"
 #include "shell/text.h"
+#include "play/level.h"
 
 Uint32 harness_ticks = 1000;
 int harness_frame = 0;
@@ -202,4 +203,25 @@ void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b) {
     Uint32 v = surface_pixel(screen, x, y);
     SDL_UnlockSurface(screen);
     SDL_GetRGB(v, screen->format, r, g, b);
+}
+
+std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &levels) {
+    std::string dir = harness_enter_temp_dir();
+    if (dir.empty()) return "";
+    for (const char *sub : {"mus", "tiles", "font"}) {
+        std::string from = temp_return + "/data/" + sub;
+        if (symlink(from.c_str(), (dir + "/data/" + sub).c_str()) != 0) return "";
+    }
+    std::string copy = "cp '" + temp_return + "/data/highscore.zrk' data/ 2>/dev/null";
+    if (system(copy.c_str()) != 0) {
+        // No table in the build: the name entry then starts from an empty one.
+    }
+    mkdir("data/level", 0755);
+    for (const auto &entry : levels) {
+        Level lvl = entry.second;
+        char name[64];
+        snprintf(name, sizeof name, "data/level/level%d.dat", entry.first);
+        if (!save_level(name, &lvl)) return "";
+    }
+    return dir;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "play/level.h"
 
 // One scripted input: at hook frame `frame` (counted from the start of the run, the
 // first WaitFrame or idle poll is frame 1), push the event into SDL's queue.
@@ -57,3 +58,10 @@ void harness_leave_temp_dir();
 int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h = 0);
 // The screen pixel at (x, y) as 8-bit red, green and blue.
 void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b);
+
+// Moves into a fresh temporary directory like harness_enter_temp_dir, with data/mus,
+// data/tiles and data/font linked to the build's data as well, the build's high-score
+// file copied, and data/level/level<N>.dat written by save_level for each given level
+// (the records get the signature stored into them). Leave it with
+// harness_leave_temp_dir. Returns the directory's path, empty on a failure.
+std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &levels);

@@ -1,12 +1,222 @@
-// PLACEHOLDER: empty bodies so the game links until its owner replaces this file.
+// The game loop: one game from the chosen level to its end, with the status line,
+// deaths and restarts, the level-complete bonus, the cheat keys and the game-over screen.
 #include "play/game.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include "play/actions.h"
+#include "play/ball.h"
+#include "play/tileset.h"
+#include "screens/codes.h"
+#include "screens/intro_outro.h"
+#include "screens/name_entry.h"
+#include "shell/clock.h"
+#include "shell/display.h"
+#include "shell/sound.h"
+#include "shell/startup.h"
+#include "shell/text.h"
+
 int curlevel = 0;
 int lives = 5;
 int score = 0;
 int done = 0;
 int cheat = 0;
 int ball_killed = 0;
-void play_game() {}
-int load_newlevel(int, Level *) { return 1; }
-void kill_zarnok() {}
-void end_level() {}
+
+// Draws picture centred on the screen and pushes its rectangle.
+static void draw_centred(SDL_Surface *picture) {
+    if (!picture || !screen) return;
+    SDL_Rect at = {(Sint16)((800 - picture->w) / 2), (Sint16)((600 - picture->h) / 2), (Uint16)picture->w,
+                   (Uint16)picture->h};
+    SDL_Rect r = at;
+    SDL_BlitSurface(picture, nullptr, screen, &r);
+    push_rect(at);
+}
+
+// The status line's score and time fields, drawn and pushed at once.
+static void draw_score_field() {
+    snprintf(outtxt, sizeof outtxt, "SCORE: %06d  ", score);
+    put_text(outtxt, 300, 4, white, 1);
+}
+static void draw_time_field() {
+    snprintf(outtxt, sizeof outtxt, "TIME LEFT : %02d:%02d  ", timer / 60, timer % 60);
+    put_text(outtxt, 600, 1, white, 1);
+}
+
+int load_newlevel(int index, Level *lvl) {
+    del_level_layer();
+    remove_all_actions();
+    char name[64];
+    snprintf(name, sizeof name, "./data/level/level%d.dat", index);
+    load_level(name, lvl);  // an unreadable file leaves the level as it was
+    draw_level(&tileset);
+    ball.x = lvl->start_x;
+    ball.y = lvl->start_y;
+    ball.color = lvl->start_color;
+    ball.dy = lvl->start_down ? 2 : -2;
+    ball.drawn = 0;
+    timer = 60 * lvl->minutes + lvl->seconds;
+    push_screen();
+    return 1;
+}
+
+void kill_zarnok() {
+    play_sound(snd_kill);
+    remove_all_actions();
+    draw_centred(killed);
+    // The pause reads no events: keys pressed meanwhile wait in the queue.
+    for (int i = 0; i < 100; i++) WaitFrame();
+    load_newlevel(curlevel - 1, &level);
+    lives--;
+    ball_killed = 1;
+}
+
+void end_level() {
+    Mix_Chunk *bing = load_screen_sound("./data/mus/bbing.wav");
+    SDL_Surface *picture = SDL_LoadBMP("./data/art/end_level.bmp");
+    if (picture) {
+        SDL_SetColorKey(picture, SDL_SRCCOLORKEY, 0);
+        SDL_Surface *converted = screen ? SDL_DisplayFormat(picture) : nullptr;
+        SDL_FreeSurface(picture);
+        draw_centred(converted);
+        if (converted) SDL_FreeSurface(converted);
+    }
+    // The remaining time turns into points, 5 seconds per frame.
+    do {
+        timer -= 5;
+        if (timer > 0) score += 5;
+        play_sound(bing);
+        WaitFrame();
+        if (timer < 0) timer = 0;
+        draw_score_field();
+        draw_time_field();
+    } while (timer > 0);
+    free_screen_sound(bing);
+}
+
+// The game-over screen, then the name entry or the wait for Escape with the end music.
+static void game_over() {
+    halt_music();
+    SDL_Surface *picture = SDL_LoadBMP("./data/art/end_game.bmp");
+    if (picture) {
+        if (screen) {
+            SDL_Rect at = {0, 0, 0, 0};
+            SDL_BlitSurface(picture, nullptr, screen, &at);
+        }
+        SDL_FreeSurface(picture);
+    }
+    snprintf(outtxt, sizeof outtxt, "IN LEVEL %d", curlevel);
+    put_text_centered(outtxt, 350, white, 0);
+    snprintf(outtxt, sizeof outtxt, "with %d points ", score);
+    put_text_centered(outtxt, 375, white, 0);
+    int index = curlevel - 1;
+    const char *code = index >= 0 && index < numpassword && passwd[index] ? passwd[index] : "";
+    snprintf(outtxt, sizeof outtxt, "levelpassword is %s", code);
+    put_text_centered(outtxt, 400, white, 0);
+    push_screen();
+    if (manage_score() == 0) {
+        // Only Escape leaves; the quit request is ignored here. The poll rests a few
+        // milliseconds when nothing waits instead of spinning a core.
+        SDL_Event event;
+        while (!done) {
+            keep_music(mus_end, MUSIC_VOLUME_TITLE);
+            if (poll_event_idle(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
+                done = 1;
+        }
+    }
+    done = 1;
+}
+
+// The play keys; skip is set by the level-skip cheat.
+static void handle_event(const SDL_Event &event, int *skip) {
+    if (event.type == SDL_QUIT) {
+        done = 1;
+        return;
+    }
+    if (event.type == SDL_KEYUP) {
+        ball.dx = 0;
+        return;
+    }
+    if (event.type != SDL_KEYDOWN) return;
+    switch (event.key.keysym.sym) {
+    case SDLK_F1:
+        if (screen) SDL_SaveBMP(screen, "dump.bmp");  // a failure is ignored
+        break;
+    case SDLK_F2:
+        if (cheat) *skip = 1;
+        break;
+    case SDLK_F5:
+    case SDLK_F6:
+    case SDLK_F7:
+    case SDLK_F8:
+    case SDLK_F9:
+        if (cheat) ball.color = event.key.keysym.sym - SDLK_F5;
+        break;
+    case SDLK_F10: cheat = 1; break;
+    case SDLK_ESCAPE: done = 1; break;
+    case SDLK_LEFT: ball.dx = -1; break;
+    case SDLK_RIGHT: ball.dx = 1; break;
+    case SDLK_TAB: kill_zarnok(); break;
+    default: break;
+    }
+}
+
+void play_game() {
+    done = 0;
+    lives = 5;
+    score = 0;
+    if (screen) SDL_FillRect(screen, nullptr, 0);
+    load_newlevel(curlevel, &level);
+    curlevel++;
+    // The value each status field last showed; -1 draws every field in the first pass.
+    int shown_lives = -1, shown_level = -1, shown_score = -1, shown_time = -1;
+    int skip = 0;
+
+    while (!done) {
+        paint_ball(&ball);
+        update_level(&tileset);
+        do_action(&level, screen, &tileset);
+        WaitFrame();
+        keep_level_music();
+
+        if (lives != shown_lives) {
+            snprintf(outtxt, sizeof outtxt, "LIVES: %02d  ", lives);
+            put_text(outtxt, 1, 4, white, 1);
+            shown_lives = lives;
+        }
+        if (curlevel != shown_level) {
+            snprintf(outtxt, sizeof outtxt, "LEVEL: %02d  ", curlevel);
+            put_text(outtxt, 120, 4, white, 1);
+            shown_level = curlevel;
+        }
+        if (score != shown_score) {
+            draw_score_field();
+            shown_score = score;
+        }
+        if (timer != shown_time) {
+            draw_time_field();
+            shown_time = timer;
+        }
+
+        if (timer <= 0) kill_zarnok();
+
+        if (level_won() || skip) {
+            end_level();
+            if (curlevel == numpassword) {
+                outro();
+                done = 1;
+            } else {
+                load_newlevel(curlevel, &level);
+                curlevel++;
+            }
+            skip = 0;
+        }
+
+        move_ball(&ball, &level);
+
+        SDL_Event event;
+        if (poll_event(&event)) handle_event(event, &skip);
+
+        if (lives < 0) game_over();
+    }
+}
