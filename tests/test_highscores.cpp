@@ -31,7 +31,7 @@ Bytes read_file(const std::string &path) {
 void write_file(const std::string &path, const Bytes &b) {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
-    fwrite(b.data(), 1, b.size(), f);
+    if (!b.empty()) fwrite(b.data(), 1, b.size(), f);
     fclose(f);
 }
 
