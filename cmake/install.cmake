@@ -75,11 +75,13 @@ set(XZ_PACKAGE_MAINTAINER "X-Zarnok developers <xzarnok@localhost>" CACHE STRING
   "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${XZ_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: steer a bouncing ball through coloured blocks")
-set(CPACK_PACKAGE_DESCRIPTION "X-Zarnok is a single-player arcade game. A ball bounces up and down \
-through a field of tiles on its own, and the player can only push it left or right. It wipes away \
-blocks of its own colour, pushes, dissolves or passes through others, changes colour on a colour \
-changer and dies on a skull. Eighteen levels with time limits and level codes, and a table of the \
-ten best results kept for each player.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "X-Zarnok is a single-player arcade game. A ball bounces up and down through\n"
+  "a field of tiles on its own, and the player can only push it left or right.\n"
+  "It wipes away blocks of its own colour, pushes, dissolves or passes through\n"
+  "others, changes colour on a colour changer and dies on a skull. Eighteen\n"
+  "levels with time limits and level codes, and a table of the ten best\n"
+  "results kept for each player.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
