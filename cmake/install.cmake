@@ -15,11 +15,11 @@ install(DIRECTORY ${XZ_DATA_DIR}/ DESTINATION ${XZ_INSTALL_GAMEDIR}/data
 # The font is a link to the system's copy rather than a second copy: the package depends on
 # fonts-dejavu-core, which owns that file, and font fixes then reach the game too.
 install(CODE "
-  set(xz_font_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${XZ_INSTALL_GAMEDIR}/data/font/exlogo.ttf\")
-  message(STATUS \"Installing: \${xz_font_link} -> ${XZ_FONT_SOURCE}\")
+  set(xz_font_link \"\${CMAKE_INSTALL_PREFIX}/${XZ_INSTALL_GAMEDIR}/data/font/exlogo.ttf\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${xz_font_link} -> ${XZ_FONT_SOURCE}\")
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${XZ_INSTALL_GAMEDIR}/data/font\")
-  file(REMOVE \"\${xz_font_link}\")
-  file(CREATE_LINK \"${XZ_FONT_SOURCE}\" \"\${xz_font_link}\" SYMBOLIC)
+  file(REMOVE \"\$ENV{DESTDIR}\${xz_font_link}\")
+  file(CREATE_LINK \"${XZ_FONT_SOURCE}\" \"\$ENV{DESTDIR}\${xz_font_link}\" SYMBOLIC)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${xz_font_link}\")
 ")
 
