@@ -16,6 +16,7 @@ fail() {
 
 if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp" >"$tmp/cpack.log" 2>&1; then
     cat "$tmp/cpack.log"
+    tail -n 20 "$tmp"/_CPack_Packages/*/DEB/PreinstallOutput.log 2>/dev/null
     echo "FAIL: cpack" >&2
     exit 1
 fi
