@@ -1,0 +1,154 @@
+// The generated pictures: every file the game loads exists with the size its drawing relies
+// on, key colours sit where the game takes them from, and the areas where the game draws
+// text or stars are plain black.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface *s) const { SDL_FreeSurface(s); }
+};
+using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Picture load(const std::string &path) { return Picture(SDL_LoadBMP(path.c_str())); }
+
+SDL_Color rgb_at(SDL_Surface *s, int x, int y) {
+    SDL_LockSurface(s);
+    const Uint8 *p = (const Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    memcpy(&v, p, s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    SDL_Color c = {0, 0, 0, 0};
+    SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool is_black(SDL_Color c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+// Whether a pixel survives the game's 16-bit screen format as something other than black
+// (black is the key of the keyed pictures and the only colour stars are drawn on).
+bool shows_on_screen(SDL_Color c) { return (c.r >> 3) || (c.g >> 2) || (c.b >> 3); }
+
+std::vector<std::string> tile_names() {
+    std::vector<std::string> names = {"black", "skull"};
+    for (int n = 1; n <= 14; n++) names.push_back("wall" + std::to_string(n));
+    for (const char *kind : {"spider", "skorpion", "crucifix", "egg", "sandstone", "skull", "smoke"})
+        for (int n = 1; n <= 5; n++) names.push_back(kind + std::to_string(n));
+    return names;
+}
+
+const char *const kFullScreen[] = {"main", "intro", "screen01", "screen02", "outro", "code", "highscore", "end_game"};
+const char *const kButtons[] = {"start", "enter", "highscore", "quit"};
+
+}  // namespace
+
+TEST(Art, EveryFileLoadsWithTheSizeTheGameDrawsItAt) {
+    struct Expect {
+        std::string path;
+        int w, h;
+    };
+    std::vector<Expect> files;
+    for (const std::string &t : tile_names()) files.push_back({"./data/tiles/" + t + ".bmp", 32, 48});
+    files.push_back({"./data/tiles/background.bmp", 800, 600});
+    for (int n = 1; n <= 5; n++) files.push_back({"./data/tiles/ball" + std::to_string(n) + ".bmp", 20, 20});
+    for (const char *p : kFullScreen) files.push_back({std::string("./data/art/") + p + ".bmp", 800, 600});
+    files.push_back({"./icon/xzarnok.bmp", 128, 128});
+    for (const Expect &e : files) {
+        Picture p = load(e.path);
+        ASSERT_TRUE(p) << e.path << ": " << SDL_GetError();
+        EXPECT_EQ(p->w, e.w) << e.path;
+        EXPECT_EQ(p->h, e.h) << e.path;
+        EXPECT_EQ(p->format->BitsPerPixel, 24) << e.path;
+    }
+    // The pictures drawn centred over play: any size that fits the playfield.
+    for (const char *p : {"killed", "end_level"}) {
+        Picture pic = load(std::string("./data/art/") + p + ".bmp");
+        ASSERT_TRUE(pic) << p;
+        EXPECT_LE(pic->w, 800) << p;
+        EXPECT_LE(pic->h, 576) << p;
+    }
+}
+
+TEST(Art, BallsAreKeyedRoundAndOfFiveDistinctColours) {
+    std::vector<SDL_Color> centre;
+    for (int n = 1; n <= 5; n++) {
+        std::string path = "./data/tiles/ball" + std::to_string(n) + ".bmp";
+        Picture b = load(path);
+        ASSERT_TRUE(b) << path;
+        SDL_Color key = rgb_at(b.get(), 0, 0);
+        // The key fills every corner, so the ball shows round; the middle is the ball.
+        EXPECT_TRUE(same(rgb_at(b.get(), b->w - 1, 0), key)) << path;
+        EXPECT_TRUE(same(rgb_at(b.get(), 0, b->h - 1), key)) << path;
+        EXPECT_TRUE(same(rgb_at(b.get(), b->w - 1, b->h - 1), key)) << path;
+        SDL_Color mid = rgb_at(b.get(), b->w / 2, b->h / 2);
+        EXPECT_FALSE(same(mid, key)) << path;
+        centre.push_back(mid);
+    }
+    for (int i = 0; i < 5; i++)
+        for (int j = i + 1; j < 5; j++) {
+            double d = std::sqrt(std::pow(centre[i].r - centre[j].r, 2) + std::pow(centre[i].g - centre[j].g, 2) +
+                                 std::pow(centre[i].b - centre[j].b, 2));
+            EXPECT_GT(d, 80.0) << "balls " << i + 1 << " and " << j + 1 << " look alike";
+        }
+}
+
+TEST(Art, KeyedPicturesHaveBlackAroundAndAVisibleMiddle) {
+    std::vector<std::string> keyed = {"killed", "end_level"};
+    for (const char *b : kButtons) {
+        keyed.push_back(std::string(b) + "_1");
+        keyed.push_back(std::string(b) + "_2");
+    }
+    for (const std::string &name : keyed) {
+        Picture p = load("./data/art/" + name + ".bmp");
+        ASSERT_TRUE(p) << name;
+        EXPECT_TRUE(is_black(rgb_at(p.get(), 0, 0))) << name;
+        EXPECT_TRUE(is_black(rgb_at(p.get(), p->w - 1, p->h - 1))) << name;
+        EXPECT_TRUE(shows_on_screen(rgb_at(p.get(), p->w / 2, p->h / 2))) << name;
+    }
+}
+
+TEST(Art, PlainButtonCoversEverythingTheSelectedOneDrew) {
+    // The menu draws the plain look over the selected one without redrawing the background,
+    // so any pixel of the selected look outside the plain one would stay on screen.
+    for (const char *b : kButtons) {
+        Picture sel = load(std::string("./data/art/") + b + "_1.bmp");
+        Picture plain = load(std::string("./data/art/") + b + "_2.bmp");
+        ASSERT_TRUE(sel && plain) << b;
+        ASSERT_EQ(sel->w, plain->w) << b;
+        ASSERT_EQ(sel->h, plain->h) << b;
+        int leftovers = 0;
+        for (int y = 0; y < sel->h; y++)
+            for (int x = 0; x < sel->w; x++)
+                if (shows_on_screen(rgb_at(sel.get(), x, y)) && !shows_on_screen(rgb_at(plain.get(), x, y))) leftovers++;
+        EXPECT_EQ(leftovers, 0) << b;
+    }
+}
+
+TEST(Art, AreasForTextAndStarsArePlainBlack) {
+    const struct {
+        const char *picture;
+        int x0, y0, x1, y1;  // x1, y1 exclusive
+    } areas[] = {
+        {"main", 20, 140, 780, 550},        // zoom stars and the buttons
+        {"code", 310, 130, 800, 600},       // falling stars and the typed code
+        {"highscore", 0, 260, 800, 600},    // the rows and the falling stars
+        {"end_game", 0, 340, 800, 500},     // result lines and the name entry
+        {"outro", 40, 145, 800, 275},       // the upper text lines
+        {"outro", 40, 495, 800, 600},       // the lower text lines
+    };
+    for (const auto &a : areas) {
+        Picture p = load(std::string("./data/art/") + a.picture + ".bmp");
+        ASSERT_TRUE(p) << a.picture;
+        int off = 0;
+        for (int y = a.y0; y < a.y1; y++)
+            for (int x = a.x0; x < a.x1; x++)
+                if (!is_black(rgb_at(p.get(), x, y))) off++;
+        EXPECT_EQ(off, 0) << a.picture << " (" << a.x0 << "," << a.y0 << ")-(" << a.x1 << "," << a.y1 << ")";
+    }
+}
