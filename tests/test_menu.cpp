@@ -1,0 +1,242 @@
+// The main menu through the scripted harness: the intro first, the selection and its
+// bounds, the idle time before the intro, the entries and the ways out.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+#include "harness.h"
+#include "play/game.h"
+#include "screens/codes.h"
+#include "screens/menu.h"
+#include "shell/startup.h"
+
+namespace {
+Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
+Uint16 surf_px(SDL_Surface *s, int x, int y) { return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x); }
+
+// A picture of the game in the screen's format (black stays 0), loaded once.
+SDL_Surface *picture(const std::string &name) {
+    static std::map<std::string, SDL_Surface *> cache;
+    SDL_Surface *&s = cache[name];
+    if (!s) {
+        SDL_Surface *raw = SDL_LoadBMP(("./data/art/" + name).c_str());
+        if (raw) s = SDL_ConvertSurface(raw, screen->format, SDL_SWSURFACE);
+        SDL_FreeSurface(raw);
+    }
+    return s;
+}
+
+// Of img's non-black pixels (every 3rd in each direction), the fraction that the screen
+// shows unchanged with img's corner at (x, y). Black is skipped: stars run there.
+double shown(SDL_Surface *img, int x, int y) {
+    if (!img) return 0;
+    int seen = 0, same = 0;
+    for (int j = 0; j < img->h; j += 3)
+        for (int i = 0; i < img->w; i += 3) {
+            Uint16 want = surf_px(img, i, j);
+            if (!want || x + i >= 800 || y + j >= 600) continue;
+            seen++;
+            same += screen_px(x + i, y + j) == want;
+        }
+    return seen ? (double)same / seen : 0;
+}
+
+const char *const entry_names[4] = {"start", "enter", "highscore", "quit"};
+
+// The entry whose selected image the screen shows, -1 when not exactly one is, -2 when
+// some entry shows neither of its images.
+int selected_entry() {
+    int found = -1, count = 0;
+    for (int i = 0; i < 4; i++) {
+        SDL_Surface *sel = picture(std::string(entry_names[i]) + "_1.bmp");
+        SDL_Surface *plain = picture(std::string(entry_names[i]) + "_2.bmp");
+        int x = (800 - sel->w) / 2, y = 150 + 85 * i;
+        double s = shown(sel, x, y), p = shown(plain, x, y);
+        if (s < 0.9 && p < 0.9) return -2;
+        if (s > p) {
+            found = i;
+            count++;
+        }
+    }
+    return count == 1 ? found : -1;
+}
+
+// The menu background is on screen (where no button covers it).
+int menu_shown() {
+    SDL_Surface *bg = picture("main.bmp");
+    int seen = 0, same = 0;
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 0; x < 800; x += 3) {
+            if (y >= 140 && y < 150 + 85 * 3 + 100) continue;  // the buttons' rows
+            Uint16 want = surf_px(bg, x, y);
+            if (!want) continue;
+            seen++;
+            same += screen_px(x, y) == want;
+        }
+    return seen && same > 0.95 * seen;
+}
+
+int intro_shown() { return shown(picture("intro.bmp"), 0, 0) > 0.9; }
+
+struct Menu : testing::Test {
+    void SetUp() override {
+        harness_init();
+        for (const char *p : {"main.bmp", "intro.bmp"}) ASSERT_TRUE(picture(p)) << p;
+        for (const char *n : entry_names)
+            for (const char *k : {"_1.bmp", "_2.bmp"}) ASSERT_TRUE(picture(std::string(n) + k)) << n << k;
+        ASSERT_FALSE(intro_shown() && menu_shown());
+    }
+};
+
+// Keys from frame 3 on, two frames apart, after a space at frame 1 has ended the intro.
+Timeline after_intro(const std::vector<SDLKey> &keys, int *next_frame = nullptr) {
+    Timeline t = {press(1, SDLK_SPACE)};
+    int f = 3;
+    for (SDLKey k : keys) {
+        t.push_back(press(f, k));
+        t.push_back(release(f + 1, k));
+        f += 2;
+    }
+    if (next_frame) *next_frame = f;
+    return t;
+}
+}  // namespace
+
+TEST_F(Menu, OpensWithTheIntroThenShowsEntryZero) {
+    SDL_ShowCursor(SDL_ENABLE);
+    int intro_first = 0, cursor_at_intro = -1, menu = 0, sel = -3;
+    harness_run(
+        main_menu, {press(1, SDLK_SPACE)}, 4,
+        [&] {
+            menu = menu_shown();
+            sel = selected_entry();
+        },
+        [&] {
+            if (harness_frame == 1) {
+                intro_first = intro_shown();
+                cursor_at_intro = SDL_ShowCursor(SDL_QUERY);
+            }
+        });
+    EXPECT_TRUE(intro_first);
+    EXPECT_EQ(cursor_at_intro, SDL_DISABLE);
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(sel, 0);
+}
+
+TEST_F(Menu, SelectionMovesWithoutWrapping) {
+    struct {
+        std::vector<SDLKey> keys;
+        int selected;
+    } cases[] = {
+        {{}, 0},
+        {{SDLK_UP}, 0},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, 3},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, 3},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_UP}, 2},
+        {{SDLK_DOWN, SDLK_UP, SDLK_UP, SDLK_DOWN, SDLK_a}, 1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, selected " << c.selected);
+        int f;
+        Timeline t = after_intro(c.keys, &f);
+        int sel = -3;
+        EXPECT_EQ(harness_run(main_menu, t, f + 2, [&] { sel = selected_entry(); }), 0);
+        EXPECT_EQ(sel, c.selected);
+        // Return carries out the selected entry: only the quit entry ends the menu.
+        t.push_back(press(f, SDLK_RETURN));
+        EXPECT_EQ(harness_run(main_menu, t, f + 10), c.selected == 3);
+    }
+}
+
+TEST_F(Menu, EscapeCloseAndTheQuitEntryLeave) {
+    struct {
+        std::vector<SDLKey> keys;
+        int quit_event;  // SDL_KEYDOWN with key, or SDL_QUIT
+        SDLKey key;
+    } cases[] = {
+        {{}, SDL_KEYDOWN, SDLK_ESCAPE},
+        {{SDLK_DOWN}, SDL_KEYDOWN, SDLK_ESCAPE},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, SDL_KEYDOWN, SDLK_ESCAPE},
+        {{SDLK_DOWN, SDLK_DOWN}, SDL_QUIT, SDLK_UNKNOWN},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, SDL_KEYDOWN, SDLK_RETURN},
+    };
+    for (auto &c : cases) {
+        int f;
+        Timeline t = after_intro(c.keys, &f);
+        t.push_back({f, c.quit_event, c.key});
+        EXPECT_EQ(harness_run(main_menu, t, f + 50), 1) << c.keys.size() << " " << c.key;
+        EXPECT_EQ(harness_frame, f);  // in the very pass that took the event
+    }
+    // The intro ignores the close request; the menu after it does not.
+    EXPECT_EQ(harness_run(main_menu, {quit_request(1), press(2, SDLK_SPACE), quit_request(3)}, 50), 1);
+    EXPECT_EQ(harness_frame, 3);
+}
+
+// The intro comes back in the 502nd frame after the last key press; releases and mouse
+// events do not put it off.
+TEST_F(Menu, IdleTimeRunsTheIntroAgain) {
+    struct {
+        Timeline t;
+        int intro_at;
+    } cases[] = {
+        {{press(1, SDLK_SPACE)}, 2 + 502},
+        {{press(1, SDLK_SPACE), press(10, SDLK_LEFT)}, 10 + 502},
+        {{press(1, SDLK_SPACE), press(10, SDLK_LEFT), release(300, SDLK_LEFT), {301, SDL_MOUSEMOTION, SDLK_UNKNOWN},
+          {302, SDL_MOUSEBUTTONDOWN, SDLK_UNKNOWN}},
+         10 + 502},
+        {{press(1, SDLK_SPACE), press(10, SDLK_LEFT), press(400, SDLK_DOWN)}, 400 + 502},
+    };
+    for (auto &c : cases) {
+        std::map<int, int> intro_on;
+        harness_run(main_menu, c.t, c.intro_at + 1, nullptr, [&] {
+            if (harness_frame >= c.intro_at - 2) intro_on[harness_frame] = intro_shown();
+        });
+        EXPECT_FALSE(intro_on[c.intro_at - 2]) << c.intro_at;
+        EXPECT_FALSE(intro_on[c.intro_at - 1]) << c.intro_at;
+        EXPECT_TRUE(intro_on[c.intro_at]) << c.intro_at;
+    }
+}
+
+TEST_F(Menu, ReturnOnStartPlaysFromTheLevelOfTheCurrentCode) {
+    const char *code = passwd[4] ? passwd[4] : "";
+    strcpy(curpasswd, code);
+    int want = get_password_level();
+    if (passwd[4]) {
+        EXPECT_EQ(want, 4);
+    }
+    curlevel = -7;
+    done = 123;
+    // Escape ends the game (when it runs frames of its own), then the menu.
+    Timeline t = {press(1, SDLK_SPACE), press(3, SDLK_RETURN), press(30, SDLK_ESCAPE), press(60, SDLK_ESCAPE)};
+    int returned = harness_run(main_menu, t, 500);
+    EXPECT_EQ(returned, 1);
+    if (done == 123) {
+        EXPECT_EQ(curlevel, want);  // the game returned at once: the level it was given
+    } else {
+        EXPECT_EQ(curlevel, want + 1);  // during and after a game: the level's number
+        EXPECT_EQ(done, 1);
+    }
+    EXPECT_TRUE(menu_shown());
+    curpasswd[0] = 0;
+    done = 0;
+}
+
+// After a sub-screen the menu is drawn afresh with the same entry selected.
+TEST_F(Menu, SubScreensGiveBackARestoredMenu) {
+    for (int entry : {1, 2}) {
+        std::vector<SDLKey> keys(entry, SDLK_DOWN);
+        keys.push_back(SDLK_RETURN);
+        int f;
+        Timeline t = after_intro(keys, &f);
+        t.push_back(press(f + 4, SDLK_ESCAPE));  // leaves the sub-screen
+        int sel = -3, menu = 0;
+        harness_run(main_menu, t, f + 12, [&] {
+            sel = selected_entry();
+            menu = menu_shown();
+        });
+        EXPECT_EQ(sel, entry);
+        EXPECT_TRUE(menu) << entry;
+    }
+    done = 0;
+}
