@@ -127,8 +127,8 @@ void render_voice(const Voice &v, int rate, int channels, std::vector<float> *ou
             s = held;
         }
         if (v.lowpass0 > 0) {
-            double c = v.lowpass0 * pow((v.lowpass1 > 0 ? v.lowpass1 : v.lowpass0) / v.lowpass0,
-                                        (double)i / count);
+            double sweep = v.lowpass_time > 0 ? std::min(t / v.lowpass_time, 1.0) : (double)i / count;
+            double c = v.lowpass0 * pow((v.lowpass1 > 0 ? v.lowpass1 : v.lowpass0) / v.lowpass0, sweep);
             s = lp.run(s, c, v.resonance, rate, nullptr);
         }
         if (v.highpass > 0) {

@@ -31,6 +31,7 @@ struct Voice {
     double duty = 0.5;               // square only
     double vib_rate = 0, vib_depth = 0;  // vibrato: Hz, and depth in semitones
     double lowpass0 = 0, lowpass1 = 0;   // filter cutoff sweep in Hz (0: no lowpass)
+    double lowpass_time = 0;             // seconds the sweep takes (0: the whole voice)
     double highpass = 0;                 // Hz (0: none)
     double resonance = 1.4;              // filter damping: lower rings more (0.1..1.4)
     double pan = 0;                      // -1 left .. +1 right (stereo renders)
