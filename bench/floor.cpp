@@ -1,0 +1,46 @@
+// The floor of the whole-process measurements: the game's 800x600x16 window, frames
+// paced as WaitFrame paces them, and one 1x1 rectangle pushed per frame. Whatever the
+// game costs beyond this is the game's own work.
+//
+//   xzfloor [seconds]    (runs until Escape or the window closes, or for that long)
+#include <SDL.h>
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    Uint32 limit_ms = argc > 1 ? (Uint32)(atof(argv[1]) * 1000) : 0;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) return 2;
+    SDL_WM_SetCaption("X-Zarnok", nullptr);
+    SDL_Surface *screen = SDL_SetVideoMode(800, 600, 16, 0);
+    if (!screen) {
+        SDL_Quit();
+        return 2;
+    }
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    Uint32 start = SDL_GetTicks();
+    int next_tick = 0, frame = 0, running = 1;
+    while (running) {
+        // One pixel walks along the top row, so each push carries a change.
+        int x = frame % 800;
+        if (SDL_LockSurface(screen) == 0) {
+            Uint16 *row = (Uint16 *)screen->pixels;
+            row[x] = (Uint16)(frame & 0x800 ? 0 : 0xFFFF);
+            SDL_UnlockSurface(screen);
+        }
+        SDL_Rect r = {(Sint16)x, 0, 1, 1};
+        SDL_UpdateRects(screen, 1, &r);
+        frame++;
+
+        // The game's pacing: sleep until 30 ms after the previous frame's tick.
+        int now = (int)SDL_GetTicks();
+        if (now <= next_tick) SDL_Delay((Uint32)(next_tick - now));
+        next_tick = now + 30;
+
+        SDL_Event e;
+        if (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running = 0;
+        }
+        if (limit_ms && SDL_GetTicks() - start >= limit_ms) running = 0;
+    }
+    SDL_Quit();
+    return 0;
+}
