@@ -1,6 +1,7 @@
 // The command line and start-up failures, checked by running the built program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -26,8 +27,10 @@ std::string slurp(const std::string &path) {
 
 // Runs the program at exe with args under the dummy drivers, from directory cwd.
 ProgramRun run(const std::string &exe, const std::string &args, const std::string &cwd = "/") {
-    std::string o = std::string(testing::TempDir()) + "cli.out";
-    std::string e = std::string(testing::TempDir()) + "cli.err";
+    // ctest runs tests in parallel processes: each keeps its own output files.
+    std::string stem = std::string(testing::TempDir()) + "cli." + std::to_string(getpid());
+    std::string o = stem + ".out";
+    std::string e = stem + ".err";
     std::string cmd = "cd '" + cwd + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "' " + args +
                       " >'" + o + "' 2>'" + e + "' </dev/null";
     int st = system(cmd.c_str());
@@ -65,7 +68,7 @@ TEST(CommandLine, UnknownOptionsAreRefusedWithStatusZero) {
 
 // Copies the program and its data to a fresh directory, so that files can be removed.
 static std::string copy_game(const char *name) {
-    std::string dir = std::string(testing::TempDir()) + name;
+    std::string dir = std::string(testing::TempDir()) + name + "." + std::to_string(getpid());
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp '" + game + "' '" + dir +
                       "/' && cp -r '" + XZ_BINARY_DIR + "/data' '" + dir + "/'";
     EXPECT_EQ(system(cmd.c_str()), 0);
