@@ -104,6 +104,27 @@ float sd_triangle(float x, float y, float ax, float ay, float bx, float by, floa
     return inside ? -d : d;
 }
 
+float sd_polygon(float x, float y, const float *xs, const float *ys, int n) {
+    // Distance to the nearest edge, negative inside by the even-odd rule.
+    float d = 1e9f;
+    bool inside = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        d = std::min(d, sd_segment(x, y, xs[j], ys[j], xs[i], ys[i], 0));
+        if ((ys[i] > y) != (ys[j] > y) && x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i]) inside = !inside;
+    }
+    return inside ? -d : d;
+}
+
+float sd_star(float x, float y, float cx, float cy, float r_outer, float r_inner) {
+    float xs[10], ys[10];
+    for (int i = 0; i < 10; i++) {
+        float a = -1.5708f + i * 0.6283f, r = (i % 2) ? r_inner : r_outer;
+        xs[i] = cx + std::cos(a) * r;
+        ys[i] = cy + std::sin(a) * r;
+    }
+    return sd_polygon(x, y, xs, ys, 10);
+}
+
 // ---- filling ----
 
 void fill_shape(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, const Paint &paint, float alpha) {

@@ -47,6 +47,8 @@ float sd_ellipse(float x, float y, float cx, float cy, float rx, float ry);
 float sd_box(float x, float y, float x0, float y0, float x1, float y1, float radius);
 float sd_segment(float x, float y, float ax, float ay, float bx, float by, float r);
 float sd_triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy);
+float sd_polygon(float x, float y, const float *xs, const float *ys, int n);
+float sd_star(float x, float y, float cx, float cy, float r_outer, float r_inner);  // five points, one up
 
 using Sdf = std::function<float(float, float)>;
 using Paint = std::function<Color(float, float)>;

@@ -114,15 +114,18 @@ void trophy(Image &img, float cx, float y, float s) {
     auto cup = [=](float x, float py) {
         float bowl = std::max(sd_ellipse(x, py, cx, y, 30 * s, 52 * s), y - py);  // lower half of an ellipse
         float rim = sd_box(x, py, cx - 33 * s, y - 5 * s, cx + 33 * s, y + 3 * s, 3 * s);
-        float stem = sd_box(x, py, cx - 5 * s, y + 45 * s, cx + 5 * s, y + 72 * s, 2 * s);
-        float knot = sd_ellipse(x, py, cx, y + 58 * s, 9 * s, 5 * s);
-        float base = sd_box(x, py, cx - 26 * s, y + 72 * s, cx + 26 * s, y + 84 * s, 3 * s);
+        const float nx[6] = {cx - 12 * s, cx + 12 * s, cx + 4 * s, cx + 6 * s, cx - 6 * s, cx - 4 * s};
+        const float ny[6] = {y + 40 * s, y + 40 * s, y + 56 * s, y + 72 * s, y + 72 * s, y + 56 * s};
+        float stem = sd_polygon(x, py, nx, ny, 6);
+        float knot = sd_ellipse(x, py, cx, y + 57 * s, 7 * s, 3.5f * s);
+        float base = std::min(sd_box(x, py, cx - 17 * s, y + 70 * s, cx + 17 * s, y + 77 * s, 2 * s),
+                              sd_box(x, py, cx - 26 * s, y + 76 * s, cx + 26 * s, y + 86 * s, 3 * s));
         float handles = std::min(std::fabs(sd_ellipse(x, py, cx - 32 * s, y + 14 * s, 12 * s, 16 * s)) - 3.5f * s,
                                  std::fabs(sd_ellipse(x, py, cx + 32 * s, y + 14 * s, 12 * s, 16 * s)) - 3.5f * s);
         handles = std::max(handles, std::fabs(x - cx) < 30 * s ? 1e9f : -1e9f);
         return std::min({bowl, rim, stem, knot, base, handles});
     };
-    int x0 = (int)(cx - 50 * s), x1 = (int)(cx + 50 * s), y0 = (int)(y - 10 * s), y1 = (int)(y + 90 * s);
+    int x0 = (int)(cx - 50 * s), x1 = (int)(cx + 50 * s), y0 = (int)(y - 10 * s), y1 = (int)(y + 92 * s);
     fill_shape(img, x0, y0, x1, y1, [&](float x, float py) { return cup(x, py) - 1.5f; }, rgb(80, 44, 8));
     fill_embossed(img, x0, y0, x1, y1, cup,
                   [=](float x, float py) {
@@ -131,27 +134,49 @@ void trophy(Image &img, float cx, float y, float s) {
                   },
                   5 * s, 0.9f);
     // A star on the bowl.
-    auto star = [=](float x, float py) {
-        float dx = x - cx, dy = py - (y + 20 * s);
-        float a = std::atan2(dy, dx), r = std::hypot(dx, dy);
-        float k = std::cos(5 * (a + 1.5708f)) * 0.5f + 0.5f;
-        return r - (5 * s + 6 * s * std::pow(k, 3.0f));
-    };
-    fill_embossed(img, x0, y0, x1, y1, star, [](float, float) { return rgb(255, 226, 120); }, 2 * s, 1.0f);
+    auto star = [=](float x, float py) { return sd_star(x, py, cx, y + 20 * s, 13 * s, 5.5f * s); };
+    fill_embossed(img, x0, y0, x1, y1, star, [](float, float) { return rgb(255, 236, 150); }, 2.5f * s, 1.0f);
 }
 
-// A laurel branch: leaves along an arc, mirrored by side (-1 left, +1 right).
+// A laurel branch along the arc of a circle round (cx, cy): the left half for side -1, the
+// right half for side +1, rising from the bottom towards the top.
 void laurel(Image &img, float cx, float cy, float r, int side) {
-    Color leaf = rgb(90, 170, 70);
-    for (int i = 0; i < 9; i++) {
-        float a = 1.9f + i * 0.17f;  // from the bottom up the side
-        float x = cx + side * std::cos(a) * r * -1, y = cy + std::sin(a) * r;
-        float ang = a + side * 0.6f;
-        float lx = x + std::cos(ang) * 9 * side, ly = y - std::sin(ang) * 9;
-        fill_shape(img, (int)std::min(x, lx) - 12, (int)std::min(y, ly) - 12, (int)std::max(x, lx) + 12, (int)std::max(y, ly) + 12,
-                   [=](float px, float py) { return sd_segment(px, py, x, y, lx, ly, 0) - 3.6f + 0.5f * std::fabs(std::hypot(px - x, py - y) - 5); },
-                   [=](float, float py) { return mix(lighten(leaf, 0.3f), leaf, clamp01((py - y + 6) / 12)); });
+    Color leaf = rgb(96, 180, 72), stem = rgb(70, 110, 40);
+    const int N = 9;
+    auto point = [=](float t, float &x, float &y) {
+        float a = 1.7f + t * 2.5f;  // radians, from just past the bottom round the side to the top
+        x = cx - side * std::cos(a) * r;
+        y = cy + std::sin(a) * r;
+    };
+    for (int i = 0; i < 40; i++) {
+        float ax, ay, bx, by;
+        point(i / 40.0f, ax, ay);
+        point((i + 1) / 40.0f, bx, by);
+        draw_line(img, ax, ay, bx, by, 2.2f, stem);
     }
+    for (int i = 0; i < N; i++)
+        for (int s2 = -1; s2 <= 1; s2 += 2) {
+            float t = (i + 0.5f) / N, x, y, nx, ny;
+            point(t, x, y);
+            point(t + 0.02f, nx, ny);
+            float dx = nx - x, dy = ny - y, len = std::hypot(dx, dy);
+            dx /= len;
+            dy /= len;
+            // The leaf leans forward along the branch, out to one side of it.
+            float ang = std::atan2(dy, dx) + s2 * 0.7f;
+            float ux = std::cos(ang), uy = std::sin(ang);
+            float lc = 8.0f * (1 - 0.3f * t);
+            float lx = x + ux * lc, ly = y + uy * lc;
+            fill_shape(img, (int)lx - 14, (int)ly - 14, (int)lx + 14, (int)ly + 14,
+                       [=](float px, float py) {
+                           float u = (px - lx) * ux + (py - ly) * uy, v = -(px - lx) * uy + (py - ly) * ux;
+                           return sd_ellipse(u, v, 0, 0, lc, 3.4f * (1 - 0.3f * t));
+                       },
+                       [=](float px, float py) {
+                           float v = -(px - lx) * uy + (py - ly) * ux;
+                           return v * s2 > 0 ? leaf : lighten(leaf, 0.3f);
+                       });
+        }
 }
 
 // ---- the pictures shown over play ----
@@ -249,12 +274,13 @@ Image pic_end_game() {
             float t = (y - 505) / 95.0f;
             put_px(img, x, y, shade(rgb(40, 10, 14), smoothstep(0.0f, 0.8f, t) * (0.6f + 0.8f * fbm(x * 0.02f, y * 0.02f, 1302, 3))));
         }
-    std::vector<Image> floor = {tile_wall(2), tile_wall(11), tile_wall(2), tile_wall(8)};
+    std::vector<Image> floor = {tile_wall(2)};
     tile_row(img, 0, 552, 25, floor);
-    std::vector<Image> stones = {tile_skull(0), tile_skull(1), tile_death(), tile_skull(2), tile_skull(3), tile_skull(4)};
-    int xs[] = {48, 176, 368, 560, 688, 304, 464};
-    for (int i = 0; i < 7; i++) blit(img, stones[i % stones.size()], xs[i], 504);
-    draw_text_centered(img, font_body, "press ESCAPE", 400, 520, flat_text(rgb(200, 200, 210), rgb(30, 10, 10)));
+    // The winners stand on it: spiders of every colour round a deadly skull.
+    const int xs[] = {80, 176, 272, 384, 496, 592, 688};
+    const int kinds[] = {0, 1, 2, -1, 3, 4, 0};
+    for (int i = 0; i < 7; i++)
+        blit(img, kinds[i] < 0 ? tile_death() : tile_spider(kinds[i]), xs[i], 504);
     return img;
 }
 
@@ -372,7 +398,9 @@ Image page_background(uint32_t seed) {
             float n = fbm(x * 0.005f, y * 0.005f, seed, 4);
             put_px(img, x, y, mix(rgb(4, 6, 22), rgb(18, 24, 60), n));
         }
-    star_dots(img, 0, 0, SW, SH, 120, seed + 1);
+    // Stars only in the side margins, clear of the text.
+    star_dots(img, 16, 16, 58, SH - 16, 16, seed + 1);
+    star_dots(img, 742, 16, SW - 16, SH - 16, 16, seed + 2);
     fill_embossed(img, 0, 0, SW, SH, [](float x, float y) {
         return std::max(sd_box(x, y, 6, 6, SW - 6, SH - 6, 14), -sd_box(x, y, 11, 11, SW - 11, SH - 11, 10));
     }, [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2, 0.7f);
@@ -450,8 +478,8 @@ Image pic_screen01() {
         return out;
     }(), 90 + k * 26, 488);
     draw_plain(img, font_bold, "THE BALL", 230, 480, hi);
-    draw_plain(img, font_body, "comes in five colours. It acts only on blocks of its own colour", 230, 498, text);
-    draw_plain(img, font_body, "and bounces off everything else.", 230, 514, text);
+    draw_plain(img, font_body, "It has one of five colours and acts only on blocks of that colour;", 230, 498, text);
+    draw_plain(img, font_body, "it bounces off everything else.", 230, 514, text);
     draw_text_centered(img, font_body, "Every level has a code: the game-over screen tells it, ENTER CODE starts there.", 400, 552,
                        flat_text(keyc, kBlack, 0));
     return img;
@@ -507,7 +535,8 @@ Image pic_code() {
             float n = fbm(x * 0.008f, y * 0.02f, 1700, 4);
             put_px(img, x, y, shade(mix(rgb(8, 40, 60), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 118.0f)), 0.5f + n));
         }
-    draw_text_centered(img, font_head, "ENTER LEVEL CODE", 400, 36, gold_text(2, rgb(40, 200, 255), 8));
+    draw_text_centered(img, font_head, "ENTER LEVEL CODE", 400, 30, gold_text(2, rgb(40, 200, 255), 8));
+    draw_text_centered(img, font_bold, "and start your next game at a later level", 400, 84, flat_text(rgb(150, 210, 240), kBlack, 0));
     // The left panel.
     for (int y = 130; y < SH; y++)
         for (int x = 0; x < 296; x++) {
@@ -537,7 +566,7 @@ Image pic_code() {
         draw_text_centered(img, font_body, l, 148, y, flat_text(rgb(200, 225, 255), kBlack, 0));
         y += 20;
     }
-    draw_text_centered(img, font_bold, "CODE", 148, 548, flat_text(rgb(255, 220, 120), kBlack, 0));
+    draw_text_centered(img, font_bold, "YOUR CODE", 244, 272, flat_text(rgb(255, 220, 120), kBlack, 0));
     // An arrow from the panel towards the field at y 300.
     fill_embossed(img, 220, 280, 296, 330, [](float x, float y) {
         return std::min(sd_box(x, y, 224, 303, 270, 313, 2), sd_triangle(x, y, 266, 294, 266, 322, 290, 308));
@@ -556,11 +585,10 @@ Image pic_highscore() {
     star_dots(img, 10, 6, 790, 240, 80, 1801);
     trophy(img, 400, 40, 1.0f);
     draw_text_centered(img, font_big, "HIGHSCORES", 400, 140, gold_text(3, rgb(255, 120, 40), 12));
-    laurel(img, 120, 150, 60, -1);
-    laurel(img, 680, 150, 60, 1);
+    laurel(img, 112, 178, 52, -1);
+    laurel(img, 688, 178, 52, 1);
     for (int k = 0; k < ART_COLORS; k++) {
-        big_ball(img, 40 + k * 22, 230, 8, k);
-        big_ball(img, 760 - k * 22, 230, 8, k);
+        big_ball(img, 312 + k * 44, 238, 8, k);
     }
     return img;
 }
@@ -586,8 +614,9 @@ Image pic_outro() {
     star_dots(img, 10, 292, 790, 482, 140, 1903);
     trophy(img, 400, 300, 1.7f);
     for (int k = 0; k < ART_COLORS; k++) {
-        big_ball(img, 170 - k * 26 + 52, 440 - (k % 2) * 20, 11, k);
-        big_ball(img, 630 + k * 26 - 52, 440 - (k % 2) * 20, 11, 4 - k);
+        float lift = std::fabs(k - 2.0f) * 8;
+        big_ball(img, 110 + k * 34, 420 + lift, 12, k);
+        big_ball(img, 554 + k * 34, 420 + lift, 12, k);
     }
     return img;
 }
@@ -607,8 +636,9 @@ Image icon_image() {
     for (int i = 0; i < 3; i++) blit(img, tiles[i], 16 + i * 32, 70);
     stroke_shape(img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 4, 4, 124, 124, 20); }, 3,
                  rgb(240, 190, 70));
-    big_ball(img, 64, 40, 20, 1);
-    draw_text_centered(img, font_label, "X", 30, 18, gold_text(1, rgb(60, 120, 255), 0));
+    // The ball in flight, with fading traces of its bounce.
+    for (int i = 3; i >= 1; i--) fill_circle(img, 64 - i * 9, 44 + i * 6, 17 - i * 2, color_light(1), 0.12f * (4 - i));
+    big_ball(img, 64, 38, 20, 1);
     return img;
 }
 

@@ -522,8 +522,8 @@ Image tile_egg(int k) {
                [=](float x, float y) {
                    float nx = std::clamp((x - cx) / rx_at(y), -1.0f, 1.0f), ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
                    Color c = base;
-                   float spot = noise2(x * 0.55f, y * 0.55f, 502 + k);
-                   if (spot > 0.72f) c = shade(base, 0.62f);
+                   float spot = smoothstep(0.66f, 0.74f, fbm(x * 0.45f, y * 0.45f, 502 + k, 2));
+                   c = mix(c, shade(base, 0.62f), spot);
                    return sphere_light(c, nx, ny, 0.3f, 0.85f);
                });
     for (int i = 0; i < 12; i++) {
