@@ -3,7 +3,7 @@
 //
 //   make_music <score> <out.mod>
 //
-// A score holds, one per line ('#' starts a comment):
+// A score holds, one per line ('#' at the start of a word begins a comment):
 //   title <text>                 the module's title
 //   tempo <bpm> / speed <ticks>  a row lasts speed * 2.5 / bpm seconds
 //   instrument <name> <kind> [root=<note>] [volume=0..64] [<option>=<number> ...]
@@ -248,8 +248,12 @@ int read_score(Score &s) {
     Tokens *cont = nullptr;  // where a '|' line's tokens go
     while (std::getline(in, line)) {
         lineno++;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        // A comment starts at a '#' that begins a word; F#4 is a note.
+        for (size_t i = 0; i < line.size(); i++)
+            if (line[i] == '#' && (i == 0 || isspace((unsigned char)line[i - 1]))) {
+                line.erase(i);
+                break;
+            }
         std::vector<std::string> w = words_of(line);
         if (w.empty()) continue;
         auto rest = [&](size_t from, Tokens *to) {
