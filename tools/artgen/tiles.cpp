@@ -638,7 +638,7 @@ Image tile_smoke(int k) {
         for (int x = 0; x < W; x++) {
             float swirl = fbm(x * 0.08f + std::sin(y * 0.2f) * 0.9f, y * 0.06f, 800 + k, 4);
             float wisp = smoothstep(0.35f, 0.7f, swirl);
-            put_px(img, x, y, mix(shade(base, 0.7f), light, wisp));
+            put_px(img, x, y, mix(shade(base, 0.5f), lighten(base, 0.2f), wisp));
         }
     // Three bars held by two cross bars, with bright studs where they meet.
     for (int i = 0; i < 3; i++) {
@@ -650,9 +650,9 @@ Image tile_smoke(int k) {
         fill_shape(img, 0, 0, W, H, [=](float x, float y) { return sd_box(x, y, 0, cy - 2.4f, W, cy + 2.4f, 1); },
                    [=](float, float y) { return sphere_light(lighten(base, 0.2f), 0, std::clamp((y - cy) / 2.4f, -1.0f, 1.0f), 0.45f, 1.0f); });
     for (int i = 0; i < 3; i++)
-        for (float cy : {6.0f, 42.0f}) fill_ball(img, 6 + i * 10, cy, 1.6f, 1.6f, lighten(light, 0.5f), 1.0f);
+        for (float cy : {6.0f, 42.0f}) fill_ball(img, 6 + i * 10, cy, 1.6f, 1.6f, light, 1.0f);
     stroke_shape(img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 2); }, 1.6f,
-                 lighten(light, 0.5f));
+                 lighten(base, 0.3f));
     return img;
 }
 
