@@ -246,10 +246,11 @@ Image wall_gold() {
     bevel(img, 1, 1, W - 1, H - 1, 3, rgb(255, 245, 200), rgb(90, 56, 10), 0.75f);
     // The embossed diamond in the middle, and a small stud in its centre.
     fill_embossed(img, 0, 0, W, H,
-                  [](float x, float y) { return sd_triangle(x, y, 16, 9, 25, 24, 7, 24); },
-                  [&](float, float) { return rgb(236, 190, 80); }, 3, 0.8f);
-    fill_embossed(img, 0, 0, W, H, [](float x, float y) { return sd_triangle(x, y, 7, 24, 25, 24, 16, 39); },
-                  [&](float, float) { return rgb(236, 190, 80); }, 3, 0.8f);
+                  [](float x, float y) {
+                      const float xs[4] = {16, 25, 16, 7}, ys[4] = {9, 24, 39, 24};
+                      return sd_polygon(x, y, xs, ys, 4);
+                  },
+                  [](float, float) { return rgb(236, 190, 80); }, 3.5f, 0.8f);
     fill_ball(img, 16, 24, 2.2f, 2.2f, rgb(255, 230, 150), 1.0f, 0.6f, rgb(120, 80, 20));
     return img;
 }
