@@ -1,16 +1,25 @@
 #!/bin/sh
-# Sets up, builds and runs the whole test suite headless: once on SDL 1.2.15 and once
-# more on the sdl12-compat runtime.
+# Sets up, builds and runs the whole test suite headless: on SDL 1.2.15, again on the
+# sdl12-compat runtime, then built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/, where any sanitizer report fails its test), then each fuzz harness for a
+# bounded time (build-fuzz/, clang and libFuzzer). The suite holds the soak and the
+# real-window test under Xvfb. Exits non-zero on any failure.
+#
+# XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
+# frame budget (the soak's own default when unset).
 set -e
 cd "$(dirname "$0")/.."
+root=$(pwd)
 ./scripts/build.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
+started=$(date +%s)
+stage() { echo "== $1 (at $(($(date +%s) - started)) s)"; }
 
-echo "== Tests on SDL 1.2.15"
+stage "Tests on SDL 1.2.15"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 compat=$(./scripts/compat-lib.sh)
@@ -18,5 +27,42 @@ if [ -z "$compat" ]; then
     echo "sdl12-compat runtime not found (package libsdl1.2-compat)" >&2
     exit 1
 fi
-echo "== Tests on sdl12-compat ($compat)"
+stage "Tests on sdl12-compat ($compat)"
 (cd build && LD_PRELOAD="$compat" ctest --output-on-failure -j"$jobs")
+
+stage "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+# Leaks inside the third-party libraries are suppressed by name (scripts/lsan.supp);
+# a leak in the game's own code, any memory error and any undefined behaviour fail.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cmake -S . -B build-asan -DXZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-asan -j"$(nproc)"
+stage "Tests under the sanitizers"
+(cd build-asan && ctest --output-on-failure -j"$jobs")
+
+stage "Fuzzing"
+cmake -S fuzz -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j"$(nproc)"
+seconds=${XZ_FUZZ_SECONDS:-30}
+scratch=/dev/shm
+[ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
+mkdir -p build-fuzz/artifacts
+for target in level:level highscores:highscore; do
+    harness=${target%%:*}
+    corpus=${target#*:}
+    # New inputs go to build-fuzz/; the kept corpus in fuzz/corpus is only read.
+    mkdir -p "build-fuzz/found-$corpus"
+    echo "-- fuzz_$harness for $seconds s"
+    if ! TMPDIR=$scratch ./build-fuzz/fuzz_"$harness" -max_total_time="$seconds" -timeout=10 \
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$harness-" \
+            "build-fuzz/found-$corpus" "fuzz/corpus/$corpus" >"build-fuzz/fuzz_$harness.log" 2>&1; then
+        tail -n 60 "build-fuzz/fuzz_$harness.log" >&2
+        echo "fuzz_$harness found a fault: the input is in build-fuzz/artifacts/; once mended," \
+             "keep it in fuzz/corpus/$corpus/ as a regression case" >&2
+        exit 1
+    fi
+    grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/fuzz_$harness.log" || true
+done
+
+stage "All tests passed"

@@ -1,0 +1,134 @@
+#!/bin/sh
+# The game in a real X window, played as a player would: under Xvfb with SDL's X11
+# driver, keys sent with xdotool (a key to leave the intro, Return to start a game,
+# steering, F1, Escape twice), the screenshot dump.bmp and a screenshot of the window
+# checked for the playfield, the status line and the moving ball.
+#
+#   real_window.sh <built xzarnok> [work dir to keep]
+# Exits 0 when everything holds, 77 when Xvfb, xdotool or ImageMagick is missing.
+set -u
+game=$1
+for tool in Xvfb xdotool xwd convert compare identify; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "real_window: $tool is not installed" >&2; exit 77; }
+done
+
+# The game's preload (sdl12-compat) applies to the game only, not to the X tools.
+game_preload=${LD_PRELOAD:-}
+unset LD_PRELOAD
+
+keep=${2:+1}
+work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/xze2e.XXXXXX")}
+mkdir -p "$work"
+xvfb_pid= game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    [ "${1:-}" = keep ] || [ -n "$keep" ] || rm -rf "$work"
+}
+fail() {
+    echo "real_window: $*" >&2
+    for f in game.out game.err; do [ -s "$work/$f" ] && { echo "--- $f" >&2; cat "$work/$f" >&2; }; done
+    cleanup keep
+    echo "real_window: files kept in $work" >&2
+    exit 1
+}
+
+# A copy of the game, so that dump.bmp and the high-score file stay in the copy.
+cp "$game" "$work/xzarnok" && cp -r "$(dirname "$game")/data" "$work/" || fail "cannot copy the game"
+
+# Xvfb picks a free display and reports its number.
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"
+    sleep 0.1
+done
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
+    "$work/xzarnok" >"$work/game.out" 2>"$work/game.err" </dev/null &
+game_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
+[ -n "$wid" ] || fail "no window named X-Zarnok appeared"
+# No window manager runs: the pointer in the window gives it the keyboard.
+xdotool mousemove --window "$wid" 400 300 windowfocus --sync "$wid" || fail "cannot focus the window"
+
+key() { xdotool key --delay 50 "$@" || fail "xdotool key $*"; }
+# xwd grabs the window in a few milliseconds; ImageMagick reads its dumps.
+shot() { xwd -silent -id "$wid" -out "$work/$1" || fail "cannot take a screenshot $1"; }
+
+sleep 1.5
+key space          # leaves the intro for the menu
+sleep 1
+key Return         # starts a game at level 0
+sleep 0.6
+
+# The ball is the only thing that moves in the playfield right after the start.
+shot play1.xwd
+sleep 0.1
+shot play2.xwd
+box=$(convert "$work/play1.xwd" "$work/play2.xwd" -compose difference -composite \
+      -crop 800x576+0+24 +repage -colorspace gray -threshold 8% -trim -format '%w %h %X %Y' info: 2>/dev/null)
+set -- $box
+[ $# -eq 4 ] || fail "cannot compare the two screenshots"
+bw=$1 bh=$2
+{ [ "$bw" -gt 1 ] && [ "$bh" -gt 1 ]; } || fail "nothing moved in the playfield (the ball is not drawn)"
+{ [ "$bw" -le 64 ] && [ "$bh" -le 96 ]; } || fail "the change in the playfield is ${bw}x${bh}, larger than a moving ball"
+
+# Steering: a push to the right, then to the left.
+xdotool keydown Right; sleep 0.3; xdotool keyup Right
+xdotool keydown Left; sleep 0.3; xdotool keyup Left
+sleep 0.2
+
+rm -f "$work/dump.bmp"
+key F1
+i=0
+while [ ! -s "$work/dump.bmp" ]; do
+    i=$((i + 1)); [ $i -gt 50 ] && fail "F1 wrote no dump.bmp"
+    sleep 0.1
+done
+sleep 0.2
+shot window.xwd
+
+size=$(identify -format '%w %h' "$work/dump.bmp" 2>/dev/null)
+[ "$size" = "800 600" ] || fail "dump.bmp is not an 800x600 picture ($size)"
+size=$(identify -format '%w %h' "$work/window.xwd" 2>/dev/null)
+[ "$size" = "800 600" ] || fail "the window is not 800x600 ($size)"
+
+for pic in dump.bmp window.xwd; do
+    # The status line: white text on black in the top 24 rows.
+    lit=$(convert "$work/$pic" -crop 800x24+0+0 +repage -colorspace gray -threshold 75% -format '%[fx:round(mean*w*h)]' info:)
+    [ "$lit" -ge 200 ] || fail "$pic: the status line shows no text ($lit bright pixels)"
+    # The playfield: the level's walls, blocks and background in many colours.
+    colours=$(convert "$work/$pic" -crop 800x576+0+24 +repage -format '%k' info:)
+    [ "$colours" -ge 16 ] || fail "$pic: the playfield shows only $colours colours"
+done
+# What the window shows is what the game drew, but for the ball's few frames of motion
+# and the status line's clock.
+differ=$(compare -metric AE -fuzz 6% "$work/dump.bmp" "$work/window.xwd" null: 2>&1)
+case $differ in *[!0-9]* | '') fail "cannot compare dump.bmp with the window ($differ)" ;; esac
+[ "$differ" -le 4000 ] || fail "the window differs from dump.bmp in $differ pixels"
+
+key Escape         # back to the menu
+sleep 1
+key Escape         # quits
+i=0
+while kill -0 "$game_pid" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 150 ] && fail "the game did not quit on Escape in the menu"
+    sleep 0.1
+done
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "the game exited with status $status"
+grep -v '^Couldn.t open audio: ' "$work/game.err" >"$work/game.err.rest"
+[ -s "$work/game.err.rest" ] && fail "the game wrote to standard error"
+cleanup
+echo "real_window: intro, menu, play, steering, F1, Escape and quit all as a player sees them"
+exit 0
