@@ -196,6 +196,18 @@ TEST_F(Audio, MenuJinglePlaysOnlyWhenTheDrawIs40) {
     free_screen_sound(jingle);
 }
 
+// The disk driver mixes far faster than real time, so a whole piece plays in about a second.
+TEST_F(Audio, APieceEndsOnItsOwnAndIsStartedAgain) {
+    open_disk();
+    load_sounds();
+    ASSERT_EQ(keep_music(mus_level[2], MUSIC_VOLUME_LEVEL), 1);
+    Uint32 start = SDL_GetTicks();
+    while (Mix_PlayingMusic() && SDL_GetTicks() - start < 30000) SDL_Delay(5);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "the module loops or never ends";
+    EXPECT_EQ(keep_music(mus_level[2], MUSIC_VOLUME_LEVEL), 1);
+    EXPECT_TRUE(Mix_PlayingMusic());
+}
+
 TEST_F(Audio, DiskDriverMixesAudibleMusicAndEffects) {
     // Each of the module and the effect alone must reach the mix.
     for (int with_music = 1; with_music >= 0; with_music--) {

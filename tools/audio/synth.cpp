@@ -79,7 +79,7 @@ void render_voice(const Voice &v, int rate, int channels, std::vector<float> *ou
     if (out->size() < (first + count) * channels) out->resize((first + count) * channels, 0.0f);
 
     uint32_t noise = v.seed ? v.seed : 1;
-    double phase = 0, tri = -1, held = 0, hold_phase = 1;
+    double phase = 0, held = 0, hold_phase = 1;
     Svf lp, hp;
     double left_gain = channels == 2 ? sqrt(0.5 * (1 - v.pan)) : 1;
     double right_gain = channels == 2 ? sqrt(0.5 * (1 + v.pan)) : 1;
@@ -101,13 +101,11 @@ void render_voice(const Voice &v, int rate, int channels, std::vector<float> *ou
             s -= blep(fmod(phase + 1 - v.duty, 1.0), dt);
             break;
         case WAVE_SAW: s = 2 * phase - 1 - blep(phase, dt); break;
-        case WAVE_TRIANGLE: {
-            // A leaky integral of a band-limited square.
-            double sq = (phase < 0.5 ? 1 : -1) + blep(phase, dt) - blep(fmod(phase + 0.5, 1.0), dt);
-            tri = 0.999 * tri + 4 * dt * sq;
-            s = tri;
+        case WAVE_TRIANGLE:
+            // Its harmonics fall fast enough that the plain shape hardly aliases, and it
+            // repeats exactly, which the instruments' loops need.
+            s = 4 * fabs(phase - 0.5) - 1;
             break;
-        }
         case WAVE_NOISE:
             noise ^= noise << 13;
             noise ^= noise >> 17;
