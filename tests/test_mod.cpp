@@ -1,8 +1,8 @@
 // The MOD writer's byte layout, and the structure and playing time of the six modules the
 // build writes into data/mus.
-#include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -29,7 +29,8 @@ ModInfo inspect(const std::vector<uint8_t> &b) {
     m.song_length = b[950];
     if (m.song_length < 1 || m.song_length > 128) return m.error = "bad song length", m;
     int highest = 0;
-    for (int i = 0; i < MOD_ORDERS; i++) highest = std::max(highest, (int)b[952 + i]);
+    for (int i = 0; i < MOD_ORDERS; i++)
+        highest = std::max(highest, (int)b[952 + i]);
     m.patterns = highest + 1;
     size_t samples = 0;
     for (int i = 0; i < MOD_SAMPLES; i++) {

@@ -1,8 +1,8 @@
 // The sound catalogue's rules: nothing at all without audio, the four effect channels,
 // keeping and halting music, the jingle's draw, and real mixed output through the disk driver.
-#include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +85,8 @@ struct Audio : testing::Test {
 // The sequence rand() would give after srand(seed), skipping `skip` draws.
 int rand_after(unsigned seed, int skip) {
     srand(seed);
-    for (int i = 0; i < skip; i++) rand();
+    for (int i = 0; i < skip; i++)
+        rand();
     return rand();
 }
 
@@ -109,7 +110,8 @@ TEST_F(Audio, WithoutAudioNothingLoadsPlaysOrDrawsRand) {
     free_screen_sound(nullptr);
 
     srand(99);
-    for (int i = 0; i < 2000; i++) EXPECT_EQ(menu_jingle(&fake_chunk), 0);
+    for (int i = 0; i < 2000; i++)
+        EXPECT_EQ(menu_jingle(&fake_chunk), 0);
     EXPECT_EQ(keep_level_music(), 0);
     int next = rand();
     EXPECT_EQ(next, rand_after(99, 0));
@@ -139,7 +141,8 @@ TEST_F(Audio, AFifthEffectWhileFourSoundIsDropped) {
     open("dummy");
     load_sounds();
     ASSERT_NE(snd_kill, nullptr);
-    for (int i = 0; i < 4; i++) EXPECT_EQ(play_sound(snd_kill), 1) << i;
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(play_sound(snd_kill), 1) << i;
     EXPECT_EQ(play_sound(snd_hit), 0);
     EXPECT_EQ(Mix_Playing(-1), 4);
     Mix_HaltChannel(2);
@@ -178,8 +181,10 @@ TEST_F(Audio, MenuJinglePlaysOnlyWhenTheDrawIs40) {
     Mix_Chunk *jingle = load_screen_sound("./data/mus/wargame2.wav");
     ASSERT_NE(jingle, nullptr);
     unsigned hit = 1, miss = 1;
-    while (rand_after(hit, 0) % 1000 != 40) hit++;
-    while (rand_after(miss, 0) % 1000 == 40) miss++;
+    while (rand_after(hit, 0) % 1000 != 40)
+        hit++;
+    while (rand_after(miss, 0) % 1000 == 40)
+        miss++;
 
     srand(miss);
     EXPECT_EQ(menu_jingle(jingle), 0);
@@ -202,7 +207,8 @@ TEST_F(Audio, APieceEndsOnItsOwnAndIsStartedAgain) {
     load_sounds();
     ASSERT_EQ(keep_music(mus_level[2], MUSIC_VOLUME_LEVEL), 1);
     Uint32 start = SDL_GetTicks();
-    while (Mix_PlayingMusic() && SDL_GetTicks() - start < 30000) SDL_Delay(5);
+    while (Mix_PlayingMusic() && SDL_GetTicks() - start < 30000)
+        SDL_Delay(5);
     EXPECT_FALSE(Mix_PlayingMusic()) << "the module loops or never ends";
     EXPECT_EQ(keep_music(mus_level[2], MUSIC_VOLUME_LEVEL), 1);
     EXPECT_TRUE(Mix_PlayingMusic());

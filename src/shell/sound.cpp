@@ -58,7 +58,8 @@ void free_sounds() {
     free_chunk(&snd_kill);
     free_chunk(&snd_dissolve);
     free_chunk(&snd_push);
-    for (int i = 0; i < 4; i++) free_music(&mus_level[i]);
+    for (int i = 0; i < 4; i++)
+        free_music(&mus_level[i]);
 }
 
 Mix_Chunk *load_screen_sound(const char *file) {

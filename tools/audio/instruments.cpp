@@ -28,7 +28,8 @@ const int RATE = (int)(MOD_C3_RATE + 0.5);
 void to_sample(std::vector<float> buf, ModSample *out, size_t loop_start, size_t loop_len) {
     normalise(&buf, 0.95);
     out->data.assign(2, 0);
-    for (float s : buf) out->data.push_back((int8_t)lrint(std::max(-1.0f, std::min(1.0f, s)) * 127));
+    for (float s : buf)
+        out->data.push_back((int8_t)lrint(std::max(-1.0f, std::min(1.0f, s)) * 127));
     if (out->data.size() % 2) out->data.push_back(0);
     if (out->data.size() > MOD_MAX_SAMPLE_BYTES) out->data.resize(MOD_MAX_SAMPLE_BYTES);
     out->loop_start = loop_len ? (uint32_t)loop_start + 2 : 0;
@@ -236,21 +237,33 @@ int instrument_is_drum(const std::string &kind) {
     return kind == "kick" || kind == "snare" || kind == "hat" || kind == "clap";
 }
 
-int make_instrument(const std::string &kind, const std::map<std::string, double> &opts,
-                    double root_hz, ModSample *out, std::string *why) {
+int make_instrument(const std::string &kind, const std::map<std::string, double> &opts, double root_hz,
+                    ModSample *out, std::string *why) {
     Opts o{opts};
-    if (kind == "pulse") sustained(WAVE_SQUARE, &o, root_hz, out);
-    else if (kind == "saw") sustained(WAVE_SAW, &o, root_hz, out);
-    else if (kind == "triangle") sustained(WAVE_TRIANGLE, &o, root_hz, out);
-    else if (kind == "sine") sustained(WAVE_SINE, &o, root_hz, out);
-    else if (kind == "pluck") pluck(WAVE_SAW, &o, root_hz, out);
-    else if (kind == "pluck_square") pluck(WAVE_SQUARE, &o, root_hz, out);
-    else if (kind == "bell") bell(&o, root_hz, out);
-    else if (kind == "kick") kick(&o, out);
-    else if (kind == "snare") snare(&o, out);
-    else if (kind == "hat") hat(&o, out);
-    else if (kind == "clap") clap(&o, out);
-    else return *why = "unknown kind " + kind + " (kinds: " + instrument_kinds() + ")", 0;
+    if (kind == "pulse")
+        sustained(WAVE_SQUARE, &o, root_hz, out);
+    else if (kind == "saw")
+        sustained(WAVE_SAW, &o, root_hz, out);
+    else if (kind == "triangle")
+        sustained(WAVE_TRIANGLE, &o, root_hz, out);
+    else if (kind == "sine")
+        sustained(WAVE_SINE, &o, root_hz, out);
+    else if (kind == "pluck")
+        pluck(WAVE_SAW, &o, root_hz, out);
+    else if (kind == "pluck_square")
+        pluck(WAVE_SQUARE, &o, root_hz, out);
+    else if (kind == "bell")
+        bell(&o, root_hz, out);
+    else if (kind == "kick")
+        kick(&o, out);
+    else if (kind == "snare")
+        snare(&o, out);
+    else if (kind == "hat")
+        hat(&o, out);
+    else if (kind == "clap")
+        clap(&o, out);
+    else
+        return *why = "unknown kind " + kind + " (kinds: " + instrument_kinds() + ")", 0;
     if (!o.left.empty()) return *why = "option " + o.left.begin()->first + " unknown to " + kind, 0;
     return 1;
 }

@@ -8,8 +8,8 @@
 // Renders one instrument sample. kind is one of the names listed in instrument_kinds;
 // opts are its options (unknown ones are an error), root_hz the pitch of C-3.
 // Returns 0 and sets *why on a bad kind or option.
-int make_instrument(const std::string &kind, const std::map<std::string, double> &opts,
-                    double root_hz, ModSample *out, std::string *why);
+int make_instrument(const std::string &kind, const std::map<std::string, double> &opts, double root_hz,
+                    ModSample *out, std::string *why);
 // The instrument kinds, for messages: "pulse saw ...".
 const char *instrument_kinds();
 // 1 when kind is a drum, which is played by name at C-3 rather than by note.

@@ -55,22 +55,38 @@ static int apply_option(Voice *v, const std::string &key, const std::string &val
     double *num = nullptr;
     if (key == "freq") return parse_sweep(val, &v->freq0, &v->freq1);
     if (key == "lowpass") return parse_sweep(val, &v->lowpass0, &v->lowpass1);
-    if (key == "start") num = &v->start;
-    else if (key == "len") num = &v->len;
-    else if (key == "glide") num = &v->glide;
-    else if (key == "amp") num = &v->amp;
-    else if (key == "duty") num = &v->duty;
-    else if (key == "vibrate") num = &v->vib_rate;
-    else if (key == "vibdepth") num = &v->vib_depth;
-    else if (key == "highpass") num = &v->highpass;
-    else if (key == "resonance") num = &v->resonance;
-    else if (key == "pan") num = &v->pan;
-    else if (key == "crush") num = &v->crush;
-    else if (key == "attack") num = &v->env.attack;
-    else if (key == "decay") num = &v->env.decay;
-    else if (key == "sustain") num = &v->env.sustain;
-    else if (key == "release") num = &v->env.release;
-    else if (key == "curve") num = &v->env.curve;
+    if (key == "start")
+        num = &v->start;
+    else if (key == "len")
+        num = &v->len;
+    else if (key == "glide")
+        num = &v->glide;
+    else if (key == "amp")
+        num = &v->amp;
+    else if (key == "duty")
+        num = &v->duty;
+    else if (key == "vibrate")
+        num = &v->vib_rate;
+    else if (key == "vibdepth")
+        num = &v->vib_depth;
+    else if (key == "highpass")
+        num = &v->highpass;
+    else if (key == "resonance")
+        num = &v->resonance;
+    else if (key == "pan")
+        num = &v->pan;
+    else if (key == "crush")
+        num = &v->crush;
+    else if (key == "attack")
+        num = &v->env.attack;
+    else if (key == "decay")
+        num = &v->env.decay;
+    else if (key == "sustain")
+        num = &v->env.sustain;
+    else if (key == "release")
+        num = &v->env.release;
+    else if (key == "curve")
+        num = &v->env.curve;
     else if (key == "seed") {
         double s;
         if (!parse_num(val, &s)) return 0;
@@ -141,11 +157,16 @@ static int parse_recipes(const char *path, std::vector<Effect> *effects) {
             for (auto &o : opts) {
                 double v;
                 if (!parse_num(o.second, &v)) goto bad;
-                if (o.first == "rate") cur->rate = (int)v;
-                else if (o.first == "channels") cur->channels = (int)v;
-                else if (o.first == "peak") cur->peak = v;
-                else if (o.first == "max") cur->max_len = v;
-                else goto bad;
+                if (o.first == "rate")
+                    cur->rate = (int)v;
+                else if (o.first == "channels")
+                    cur->channels = (int)v;
+                else if (o.first == "peak")
+                    cur->peak = v;
+                else if (o.first == "max")
+                    cur->max_len = v;
+                else
+                    goto bad;
             }
         } else if (kind == "voice" || kind == "melody") {
             if (!cur) goto bad;
@@ -154,15 +175,19 @@ static int parse_recipes(const char *path, std::vector<Effect> *effects) {
             std::string seq;
             double step = 0.1, legato = 0.9;
             for (auto &o : opts) {
-                if (kind == "melody" && o.first == "seq") seq = o.second;
+                if (kind == "melody" && o.first == "seq")
+                    seq = o.second;
                 else if (kind == "melody" && o.first == "step") {
                     if (!parse_num(o.second, &step)) goto bad;
                 } else if (kind == "melody" && o.first == "legato") {
                     if (!parse_num(o.second, &legato)) goto bad;
-                } else if (!apply_option(&v, o.first, o.second)) goto bad;
+                } else if (!apply_option(&v, o.first, o.second))
+                    goto bad;
             }
-            if (kind == "voice") cur->voices.push_back(v);
-            else if (seq.empty() || !expand_melody(v, seq, step, legato, &cur->voices)) goto bad;
+            if (kind == "voice")
+                cur->voices.push_back(v);
+            else if (seq.empty() || !expand_melody(v, seq, step, legato, &cur->voices))
+                goto bad;
         } else {
             goto bad;
         }
@@ -187,11 +212,12 @@ int main(int argc, char **argv) {
     if (!parse_recipes(argv[1], &effects)) return 1;
     for (const Effect &e : effects) {
         std::vector<float> buf;
-        for (const Voice &v : e.voices) render_voice(v, e.rate, e.channels, &buf);
+        for (const Voice &v : e.voices)
+            render_voice(v, e.rate, e.channels, &buf);
         double len = (double)buf.size() / e.channels / e.rate;
         if (buf.empty() || len > e.max_len) {
-            fprintf(stderr, "make_effects: %s lasts %.2f s, over its %.2f s\n", e.file.c_str(),
-                    len, e.max_len);
+            fprintf(stderr, "make_effects: %s lasts %.2f s, over its %.2f s\n", e.file.c_str(), len,
+                    e.max_len);
             return 1;
         }
         dc_block(&buf, e.rate, e.channels);

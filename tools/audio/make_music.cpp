@@ -84,7 +84,8 @@ std::vector<std::string> words_of(std::string line) {
     std::istringstream in(spaced);
     std::vector<std::string> out;
     std::string w;
-    while (in >> w) out.push_back(w);
+    while (in >> w)
+        out.push_back(w);
     return out;
 }
 
@@ -99,14 +100,13 @@ int parse_int(const std::string &s, int *v) {
 // What one channel is doing while it turns tokens into rows.
 struct Channel {
     const Instrument *inst = nullptr;
-    int volume = -1;       // -1: the sample's own volume
-    int length = 1;        // rows of a token without its own length
+    int volume = -1;                // -1: the sample's own volume
+    int length = 1;                 // rows of a token without its own length
     uint8_t effect = 0, param = 0;  // the effect a held note carries on
     std::vector<ModCell> rows;
 };
 
-int expand(Score &s, const Tokens &toks, size_t from, size_t to, int transpose, Channel *ch,
-           int depth);
+int expand(Score &s, const Tokens &toks, size_t from, size_t to, int transpose, Channel *ch, int depth);
 
 // Emits one note, drum hit, rest or hold of `len` rows.
 int emit(Score &s, const Token &t, const std::string &body, int len, int transpose, Channel *ch) {
@@ -187,8 +187,7 @@ int emit(Score &s, const Token &t, const std::string &body, int len, int transpo
     return 1;
 }
 
-int expand(Score &s, const Tokens &toks, size_t from, size_t to, int transpose, Channel *ch,
-           int depth) {
+int expand(Score &s, const Tokens &toks, size_t from, size_t to, int transpose, Channel *ch, int depth) {
     if (depth > 16) return fail(s, toks.empty() ? 0 : toks[0].line, "parts nest too deeply");
     for (size_t i = from; i < to; i++) {
         const Token &t = toks[i];
@@ -198,8 +197,10 @@ int expand(Score &s, const Tokens &toks, size_t from, size_t to, int transpose, 
             int level = 1;
             size_t j = i + 1;
             for (; j < to; j++) {
-                if (toks[j].text == "[") level++;
-                else if (toks[j].text.compare(0, 1, "]") == 0 && --level == 0) break;
+                if (toks[j].text == "[")
+                    level++;
+                else if (toks[j].text.compare(0, 1, "]") == 0 && --level == 0)
+                    break;
             }
             int times;
             if (j == to || toks[j].text.size() < 3 || toks[j].text[1] != 'x' ||
@@ -257,7 +258,8 @@ int read_score(Score &s) {
         std::vector<std::string> w = words_of(line);
         if (w.empty()) continue;
         auto rest = [&](size_t from, Tokens *to) {
-            for (size_t i = from; i < w.size(); i++) to->push_back({w[i], lineno});
+            for (size_t i = from; i < w.size(); i++)
+                to->push_back({w[i], lineno});
         };
         const std::string &key = w[0];
         if (key == "|") {
@@ -278,7 +280,8 @@ int read_score(Score &s) {
         } else if (key == "title" && w.size() >= 2) {
             size_t at = line.find("title") + 5;
             s.title = line.substr(line.find_first_not_of(" \t", at));
-            while (!s.title.empty() && isspace((unsigned char)s.title.back())) s.title.pop_back();
+            while (!s.title.empty() && isspace((unsigned char)s.title.back()))
+                s.title.pop_back();
             cont = nullptr;
         } else if ((key == "tempo" || key == "speed") && w.size() == 2) {
             int v;
@@ -334,7 +337,8 @@ int read_score(Score &s) {
             if (s.pattern_index.count(w[1])) return fail(s, lineno, "pattern given twice");
             cur_pattern = (int)s.pattern_index.size();
             s.pattern_index[w[1]] = cur_pattern;
-            for (auto &c : s.pattern_channels) c.push_back(Tokens());
+            for (auto &c : s.pattern_channels)
+                c.push_back(Tokens());
             cont = nullptr;
         } else if (key == "order") {
             for (size_t i = 1; i < w.size(); i++) {
@@ -368,11 +372,12 @@ int build(Score &s) {
                 if (toks.empty()) ch.rows.resize(MOD_ROWS);
                 if (ch.rows.size() != MOD_ROWS) {
                     char msg[96];
-                    snprintf(msg, sizeof msg, "pattern %s channel %d has %d rows, not 64",
-                             s.order[i].c_str(), c + 1, (int)ch.rows.size());
+                    snprintf(msg, sizeof msg, "pattern %s channel %d has %d rows, not 64", s.order[i].c_str(),
+                             c + 1, (int)ch.rows.size());
                     return fail(s, toks.empty() ? 0 : toks[0].line, msg);
                 }
-                for (int r = 0; r < MOD_ROWS; r++) p.cell[r][c] = ch.rows[r];
+                for (int r = 0; r < MOD_ROWS; r++)
+                    p.cell[r][c] = ch.rows[r];
             }
             s.mod.patterns.push_back(p);
         }
@@ -393,7 +398,8 @@ int build(Score &s) {
     ModPattern &opening = s.mod.patterns[s.mod.orders[0]];
     for (int c = 0; c < MOD_CHANNELS; c++) {
         int r = 0;
-        while (r < MOD_ROWS && (opening.cell[r][c].effect || opening.cell[r][c].param)) r++;
+        while (r < MOD_ROWS && (opening.cell[r][c].effect || opening.cell[r][c].param))
+            r++;
         if (r == MOD_ROWS) return fail(s, 0, "the first pattern has no free effect slot for panning");
         opening.cell[r][c].effect = FX_PAN;
         opening.cell[r][c].param = (uint8_t)s.pan[c];

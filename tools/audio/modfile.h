@@ -25,10 +25,9 @@ static_assert(MOD_PATTERN_BYTES == 1024, "pattern layout");
 
 // ProTracker periods of C-1 .. B-3 at finetune 0. Note 24 (C-3, period 214) plays a sample
 // at about 16727 Hz.
-static const uint16_t mod_period[MOD_NOTES] = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+static const uint16_t mod_period[MOD_NOTES] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                               428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                               214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
 static const double MOD_C3_RATE = 3579545.0 / 214;
 
 // The effects the music uses.
@@ -63,10 +62,10 @@ struct ModPattern {
 };
 
 struct Module {
-    std::string title;                // up to 20 characters
-    ModSample samples[MOD_SAMPLES];   // unused ones stay empty
-    std::vector<uint8_t> orders;      // 1..128 pattern numbers, played in turn
-    std::vector<ModPattern> patterns; // exactly as many as the highest order + 1
+    std::string title;                 // up to 20 characters
+    ModSample samples[MOD_SAMPLES];    // unused ones stay empty
+    std::vector<uint8_t> orders;       // 1..128 pattern numbers, played in turn
+    std::vector<ModPattern> patterns;  // exactly as many as the highest order + 1
 };
 
 inline void mod_put_be16(std::vector<uint8_t> *b, uint32_t v) {
@@ -74,25 +73,26 @@ inline void mod_put_be16(std::vector<uint8_t> *b, uint32_t v) {
     b->push_back((uint8_t)v);
 }
 inline void mod_put_text(std::vector<uint8_t> *b, const std::string &s, size_t n) {
-    for (size_t i = 0; i < n; i++) b->push_back(i < s.size() ? (uint8_t)s[i] : 0);
+    for (size_t i = 0; i < n; i++)
+        b->push_back(i < s.size() ? (uint8_t)s[i] : 0);
 }
 
 // Checks that m can be written faithfully; sets *why and returns 0 when not.
 inline int mod_check(const Module &m, std::string *why) {
     if (m.orders.empty() || m.orders.size() > MOD_ORDERS) return *why = "1 to 128 orders", 0;
     unsigned highest = 0;
-    for (uint8_t o : m.orders) highest = o > highest ? o : highest;
+    for (uint8_t o : m.orders)
+        highest = o > highest ? o : highest;
     if (m.patterns.size() != highest + 1) return *why = "pattern count is not highest order + 1", 0;
     for (const ModSample &s : m.samples) {
-        if (s.data.size() % 2 || s.data.size() > MOD_MAX_SAMPLE_BYTES || s.volume > 64 ||
-            s.loop_start % 2 || s.loop_len % 2 || s.loop_start + s.loop_len > s.data.size())
+        if (s.data.size() % 2 || s.data.size() > MOD_MAX_SAMPLE_BYTES || s.volume > 64 || s.loop_start % 2 ||
+            s.loop_len % 2 || s.loop_start + s.loop_len > s.data.size())
             return *why = "bad sample " + s.name, 0;
     }
     for (const ModPattern &p : m.patterns)
         for (const auto &row : p.cell)
             for (const ModCell &c : row) {
-                if (c.sample > MOD_SAMPLES || c.period > 0xFFF || c.effect > 0xF)
-                    return *why = "bad cell", 0;
+                if (c.sample > MOD_SAMPLES || c.period > 0xFFF || c.effect > 0xF) return *why = "bad cell", 0;
                 if (c.effect == FX_POSITION_JUMP) return *why = "position jump", 0;
             }
     return 1;
@@ -114,7 +114,8 @@ inline int mod_encode(const Module &m, std::vector<uint8_t> *out, std::string *w
     }
     b.push_back((uint8_t)m.orders.size());
     b.push_back(127);
-    for (int i = 0; i < MOD_ORDERS; i++) b.push_back(i < (int)m.orders.size() ? m.orders[i] : 0);
+    for (int i = 0; i < MOD_ORDERS; i++)
+        b.push_back(i < (int)m.orders.size() ? m.orders[i] : 0);
     b.insert(b.end(), {'M', '.', 'K', '.'});
     for (const ModPattern &p : m.patterns)
         for (const auto &row : p.cell)
@@ -125,7 +126,8 @@ inline int mod_encode(const Module &m, std::vector<uint8_t> *out, std::string *w
                 b.push_back(c.param);
             }
     for (const ModSample &s : m.samples)
-        for (int8_t v : s.data) b.push_back((uint8_t)v);
+        for (int8_t v : s.data)
+            b.push_back((uint8_t)v);
     return 1;
 }
 

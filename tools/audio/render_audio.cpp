@@ -50,7 +50,8 @@ int main(int argc, char **argv) {
     if (!f) return 1;
     std::vector<float> buf;
     unsigned char b[2];
-    while (fread(b, 1, 2, f) == 2) buf.push_back((int16_t)(b[0] | (b[1] << 8)) / 32768.0f);
+    while (fread(b, 1, 2, f) == 2)
+        buf.push_back((int16_t)(b[0] | (b[1] << 8)) / 32768.0f);
     fclose(f);
     remove(raw.c_str());
     return write_wav(argv[2], buf, 44100, 2) ? 0 : 1;

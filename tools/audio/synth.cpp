@@ -94,24 +94,28 @@ void render_voice(const Voice &v, int rate, int channels, std::vector<float> *ou
 
         double s = 0;
         switch (v.wave) {
-        case WAVE_SINE: s = sin(TWO_PI * phase); break;
-        case WAVE_SQUARE:
-            s = phase < v.duty ? 1 : -1;
-            s += blep(phase, dt);
-            s -= blep(fmod(phase + 1 - v.duty, 1.0), dt);
-            break;
-        case WAVE_SAW: s = 2 * phase - 1 - blep(phase, dt); break;
-        case WAVE_TRIANGLE:
-            // Its harmonics fall fast enough that the plain shape hardly aliases, and it
-            // repeats exactly, which the instruments' loops need.
-            s = 4 * fabs(phase - 0.5) - 1;
-            break;
-        case WAVE_NOISE:
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            s = (double)(noise & 0xFFFF) / 32767.5 - 1;
-            break;
+            case WAVE_SINE:
+                s = sin(TWO_PI * phase);
+                break;
+            case WAVE_SQUARE:
+                s = phase < v.duty ? 1 : -1;
+                s += blep(phase, dt);
+                s -= blep(fmod(phase + 1 - v.duty, 1.0), dt);
+                break;
+            case WAVE_SAW:
+                s = 2 * phase - 1 - blep(phase, dt);
+                break;
+            case WAVE_TRIANGLE:
+                // Its harmonics fall fast enough that the plain shape hardly aliases, and it
+                // repeats exactly, which the instruments' loops need.
+                s = 4 * fabs(phase - 0.5) - 1;
+                break;
+            case WAVE_NOISE:
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                s = (double)(noise & 0xFFFF) / 32767.5 - 1;
+                break;
         }
         phase += dt;
         if (phase >= 1) phase -= 1;
@@ -159,10 +163,12 @@ void dc_block(std::vector<float> *buf, int rate, int channels) {
 
 double normalise(std::vector<float> *buf, double peak) {
     double m = 0;
-    for (float s : *buf) m = std::max(m, (double)fabsf(s));
+    for (float s : *buf)
+        m = std::max(m, (double)fabsf(s));
     if (m <= 0) return 1;
     double g = peak / m;
-    for (float &s : *buf) s = (float)(s * g);
+    for (float &s : *buf)
+        s = (float)(s * g);
     return g;
 }
 
@@ -185,9 +191,8 @@ int write_wav(const char *path, const std::vector<float> &buf, int rate, int cha
     int ok = fwrite("RIFF", 1, 4, f) == 4 && write_u32le(f, 36 + data_bytes) &&
              fwrite("WAVEfmt ", 1, 8, f) == 8 && write_u32le(f, 16) && write_u16le(f, 1) &&
              write_u16le(f, (uint16_t)channels) && write_u32le(f, (uint32_t)rate) &&
-             write_u32le(f, (uint32_t)(rate * channels * 2)) &&
-             write_u16le(f, (uint16_t)(channels * 2)) && write_u16le(f, 16) &&
-             fwrite("data", 1, 4, f) == 4 && write_u32le(f, data_bytes);
+             write_u32le(f, (uint32_t)(rate * channels * 2)) && write_u16le(f, (uint16_t)(channels * 2)) &&
+             write_u16le(f, 16) && fwrite("data", 1, 4, f) == 4 && write_u32le(f, data_bytes);
     for (size_t i = 0; ok && i < buf.size(); i++) {
         double s = std::max(-1.0, std::min(1.0, (double)buf[i]));
         ok = write_u16le(f, (uint16_t)(int16_t)lrint(s * 32767));
@@ -200,8 +205,10 @@ int note_by_name(const std::string &name, int *semitone) {
     if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return 0;
     int n = base[name[0] - 'A'];
     size_t i = 1;
-    if (name[i] == '#') n++, i++;
-    else if (name[i] == 'b') n--, i++;
+    if (name[i] == '#')
+        n++, i++;
+    else if (name[i] == 'b')
+        n--, i++;
     if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return 0;
     *semitone = n + 12 * (name[i] - '0' + 1);
     return 1;

@@ -24,11 +24,11 @@ double envelope_at(const Envelope &e, double t, double len);
 // One voice of a sound: a waveform whose pitch, brightness and level move over its length.
 struct Voice {
     Wave wave = WAVE_SINE;
-    double start = 0, len = 0.1;     // seconds
-    double freq0 = 440, freq1 = 440; // Hz; the pitch glides exponentially from freq0 to freq1
-    double glide = 1.0;              // fraction of len over which the glide runs
+    double start = 0, len = 0.1;      // seconds
+    double freq0 = 440, freq1 = 440;  // Hz; the pitch glides exponentially from freq0 to freq1
+    double glide = 1.0;               // fraction of len over which the glide runs
     double amp = 1.0;
-    double duty = 0.5;               // square only
+    double duty = 0.5;                   // square only
     double vib_rate = 0, vib_depth = 0;  // vibrato: Hz, and depth in semitones
     double lowpass0 = 0, lowpass1 = 0;   // filter cutoff sweep in Hz (0: no lowpass)
     double lowpass_time = 0;             // seconds the sweep takes (0: the whole voice)
@@ -37,7 +37,7 @@ struct Voice {
     double pan = 0;                      // -1 left .. +1 right (stereo renders)
     double crush = 0;                    // sample-and-hold rate in Hz (0: off)
     Envelope env;
-    uint32_t seed = 1;                   // noise seed, so renders are reproducible
+    uint32_t seed = 1;  // noise seed, so renders are reproducible
 };
 
 // Adds voice v into a buffer of frames at the given sample rate (mono, or interleaved
