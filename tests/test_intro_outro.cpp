@@ -14,7 +14,9 @@
 
 namespace {
 Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
-Uint16 surf_px(SDL_Surface *s, int x, int y) { return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x); }
+Uint16 surf_px(SDL_Surface *s, int x, int y) {
+    return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
+}
 
 // A picture of the game in the screen's format, loaded once.
 SDL_Surface *picture(const std::string &name) {
@@ -65,7 +67,7 @@ TEST_F(Screens, IntroCyclesThreePicturesWithStarsOverTheFirst) {
         int frame;
         const char *picture;
         int stars_drawn;  // bgfx calls since the intro began
-    } probes[] = {{1, "intro.bmp", 1},      {499, "intro.bmp", 499},     {500, "screen01.bmp", 500},
+    } probes[] = {{1, "intro.bmp", 1},        {499, "intro.bmp", 499},     {500, "screen01.bmp", 500},
                   {999, "screen01.bmp", 500}, {1000, "screen02.bmp", 500}, {1499, "screen02.bmp", 500},
                   {1500, "intro.bmp", 500},   {1501, "intro.bmp", 501},    {2000, "screen01.bmp", 1000}};
     int count0 = bgfx_count;
@@ -81,7 +83,8 @@ TEST_F(Screens, IntroCyclesThreePicturesWithStarsOverTheFirst) {
         if (harness_frame == 300) {  // stars visible in the picture's black areas
             SDL_Surface *bg = picture("intro.bmp");
             for (int y = 0; y < 600; y++)
-                for (int x = 0; x < 800; x++) star_pixels += !surf_px(bg, x, y) && screen_px(x, y);
+                for (int x = 0; x < 800; x++)
+                    star_pixels += !surf_px(bg, x, y) && screen_px(x, y);
         }
     };
     ASSERT_EQ(harness_run(intro, {press(2001, SDLK_a)}, 3000, nullptr, every), 1);
@@ -163,18 +166,20 @@ TEST_F(Screens, OutroShowsItsLinesOverThePictureInOnePush) {
     EXPECT_EQ(calls_at_stop, 1);  // the whole screen once, no line on its own
     EXPECT_EQ(pic, "outro.bmp");
     ASSERT_EQ(lines.size(), 8u);
-    for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(lines[i], 1.0) << outro_lines[i].text;
+    for (size_t i = 0; i < lines.size(); i++)
+        EXPECT_EQ(lines[i], 1.0) << outro_lines[i].text;
     const std::string credit = outro_lines[6].text;
     const std::string tail = ", to the guys who created the soundtrack";
     EXPECT_EQ(credit.substr(credit.size() - tail.size()), tail);
-    for (const char *site : {"www", "http", ".com", ".org", ".net"}) EXPECT_EQ(credit.find(site), std::string::npos);
+    for (const char *site : {"www", "http", ".com", ".org", ".net"})
+        EXPECT_EQ(credit.find(site), std::string::npos);
 }
 
 TEST_F(Screens, OutroLeavesOnEscapeOnlyAndRestsWhileIdle) {
     done = 0;
     std::map<int, Uint32> ticks;
-    Timeline t = {press(1, SDLK_a), press(2, SDLK_RETURN), quit_request(3), release(4, SDLK_ESCAPE),
-                  press(5, SDLK_SPACE), press(12, SDLK_ESCAPE)};
+    Timeline t = {press(1, SDLK_a),        press(2, SDLK_RETURN), quit_request(3),
+                  release(4, SDLK_ESCAPE), press(5, SDLK_SPACE),  press(12, SDLK_ESCAPE)};
     ASSERT_EQ(harness_run(outro, t, 100, nullptr, [&] { ticks[harness_frame] = harness_ticks; }), 1);
     EXPECT_EQ(harness_frame, 12);
     EXPECT_EQ(done, 1);

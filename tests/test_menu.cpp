@@ -13,7 +13,9 @@
 
 namespace {
 Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
-Uint16 surf_px(SDL_Surface *s, int x, int y) { return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x); }
+Uint16 surf_px(SDL_Surface *s, int x, int y) {
+    return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
+}
 
 // A picture of the game in the screen's format (black stays 0), loaded once.
 SDL_Surface *picture(const std::string &name) {
@@ -82,9 +84,11 @@ int intro_shown() { return shown(picture("intro.bmp"), 0, 0) > 0.9; }
 struct Menu : testing::Test {
     void SetUp() override {
         harness_init();
-        for (const char *p : {"main.bmp", "intro.bmp"}) ASSERT_TRUE(picture(p)) << p;
+        for (const char *p : {"main.bmp", "intro.bmp"})
+            ASSERT_TRUE(picture(p)) << p;
         for (const char *n : entry_names)
-            for (const char *k : {"_1.bmp", "_2.bmp"}) ASSERT_TRUE(picture(std::string(n) + k)) << n << k;
+            for (const char *k : {"_1.bmp", "_2.bmp"})
+                ASSERT_TRUE(picture(std::string(n) + k)) << n << k;
         ASSERT_FALSE(intro_shown() && menu_shown());
     }
 };
@@ -182,7 +186,10 @@ TEST_F(Menu, IdleTimeRunsTheIntroAgain) {
     } cases[] = {
         {{press(1, SDLK_SPACE)}, 2 + 502},
         {{press(1, SDLK_SPACE), press(10, SDLK_LEFT)}, 10 + 502},
-        {{press(1, SDLK_SPACE), press(10, SDLK_LEFT), release(300, SDLK_LEFT), {301, SDL_MOUSEMOTION, SDLK_UNKNOWN},
+        {{press(1, SDLK_SPACE),
+          press(10, SDLK_LEFT),
+          release(300, SDLK_LEFT),
+          {301, SDL_MOUSEMOTION, SDLK_UNKNOWN},
           {302, SDL_MOUSEBUTTONDOWN, SDLK_UNKNOWN}},
          10 + 502},
         {{press(1, SDLK_SPACE), press(10, SDLK_LEFT), press(400, SDLK_DOWN)}, 400 + 502},
@@ -208,7 +215,8 @@ TEST_F(Menu, ReturnOnStartPlaysFromTheLevelOfTheCurrentCode) {
     curlevel = -7;
     done = 123;
     // Escape ends the game (when it runs frames of its own), then the menu.
-    Timeline t = {press(1, SDLK_SPACE), press(3, SDLK_RETURN), press(30, SDLK_ESCAPE), press(60, SDLK_ESCAPE)};
+    Timeline t = {press(1, SDLK_SPACE), press(3, SDLK_RETURN), press(30, SDLK_ESCAPE),
+                  press(60, SDLK_ESCAPE)};
     int returned = harness_run(main_menu, t, 500);
     EXPECT_EQ(returned, 1);
     if (done == 123) {

@@ -14,9 +14,7 @@ int bgfx_count = 0;
 // The scroll modes use stars 0..499 in five groups of 100.
 enum { SCROLL_STARS = 500, GROUP_SIZE = 100 };
 
-uint16_t getrgb(int r, int g, int b) {
-    return (uint16_t)((r & 31) * 2048 + (g & 31) * 64 + (b & 31));
-}
+uint16_t getrgb(int r, int g, int b) { return (uint16_t)((r & 31) * 2048 + (g & 31) * 64 + (b & 31)); }
 
 void init_bgfx(int x1, int y1, int x2, int y2) {
     sx1 = x1;
@@ -77,11 +75,16 @@ static void draw_star(SDL_Surface *surface, int i, int x, int y, Uint16 colour) 
 // The pixels each group moves in this frame.
 static int group_step(int group) {
     switch (group) {
-    case 0: return bgfx_count % 4 == 0 ? 1 : 2;
-    case 1: return bgfx_count % 3 == 0 ? 1 : 2;
-    case 2: return bgfx_count % 2 == 0 ? 1 : 2;
-    case 3: return 1;
-    default: return 2;
+        case 0:
+            return bgfx_count % 4 == 0 ? 1 : 2;
+        case 1:
+            return bgfx_count % 3 == 0 ? 1 : 2;
+        case 2:
+            return bgfx_count % 2 == 0 ? 1 : 2;
+        case 3:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -132,9 +135,12 @@ void bgfx(int mode, SDL_Surface *surface) {
     if (lock && SDL_LockSurface(surface) < 0) return;
     // The stars are 16-bit pixels; any other depth would put writes beyond the rows.
     if (surface->format->BytesPerPixel == bp && surface->pixels) {
-        if (mode == BGFX_HSCROLL) scroll_step(surface, 1);
-        else if (mode == BGFX_VSCROLL) scroll_step(surface, 0);
-        else if (mode == BGFX_ZOOM) zoom_step(surface);
+        if (mode == BGFX_HSCROLL)
+            scroll_step(surface, 1);
+        else if (mode == BGFX_VSCROLL)
+            scroll_step(surface, 0);
+        else if (mode == BGFX_ZOOM)
+            zoom_step(surface);
     }
     if (lock) SDL_UnlockSurface(surface);
 }

@@ -66,15 +66,15 @@ static const OutroLine outro_lines[] = {
     {"You have succeeded where many before you failed.", 0, 255, 255, 50, 250},
     {"thanx fly out to :", 255, 0, 0, 50, 500},
     {"The guys from the SDL Project (keep on the good work),", 255, 0, 0, 50, 525},
-    {"To our players and testers, to the guys who created the soundtrack", 255, 0, 0, 50,
-     550},
+    {"To our players and testers, to the guys who created the soundtrack", 255, 0, 0, 50, 550},
     {"and the forgotton rest ...", 255, 0, 0, 50, 575},
 };
 
 void outro() {
     if (audio_open) halt_music();
     draw_picture("./data/art/outro.bmp");
-    for (const OutroLine &l : outro_lines) put_text(l.text, l.x, l.y, rgb(l.r, l.g, l.b), 0);
+    for (const OutroLine &l : outro_lines)
+        put_text(l.text, l.x, l.y, rgb(l.r, l.g, l.b), 0);
     push_screen();
     while (!done) {
         if (audio_open) keep_music(mus_end, MUSIC_VOLUME_TITLE);

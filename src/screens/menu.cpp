@@ -23,7 +23,8 @@ static SDL_Surface *entry_selected[NUM_ENTRIES], *entry_plain[NUM_ENTRIES];
 static Mix_Chunk *jingle;
 
 static const char *const selected_files[NUM_ENTRIES] = {"./data/art/start_1.bmp", "./data/art/enter_1.bmp",
-                                                        "./data/art/highscore_1.bmp", "./data/art/quit_1.bmp"};
+                                                        "./data/art/highscore_1.bmp",
+                                                        "./data/art/quit_1.bmp"};
 static const char *const plain_files[NUM_ENTRIES] = {"./data/art/start_2.bmp", "./data/art/enter_2.bmp",
                                                      "./data/art/highscore_2.bmp", "./data/art/quit_2.bmp"};
 
@@ -126,27 +127,34 @@ void main_menu() {
         if (e.type != SDL_KEYDOWN) continue;
         idle = 0;
         switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE: quit = 1; break;
-        case SDLK_UP:
-            if (selection > 0) {
-                selection--;
-                redraw = 1;
-            }
-            break;
-        case SDLK_DOWN:
-            if (selection < NUM_ENTRIES - 1) {
-                selection++;
-                redraw = 1;
-            }
-            break;
-        case SDLK_RETURN:
-            if (selection == ENTRY_START) start_game();
-            else if (selection == ENTRY_CODE) enter_code();
-            else if (selection == ENTRY_HIGHSCORE) high_score();
-            else quit = 1;
-            if (!quit) restore_menu(&redraw);
-            break;
-        default: break;
+            case SDLK_ESCAPE:
+                quit = 1;
+                break;
+            case SDLK_UP:
+                if (selection > 0) {
+                    selection--;
+                    redraw = 1;
+                }
+                break;
+            case SDLK_DOWN:
+                if (selection < NUM_ENTRIES - 1) {
+                    selection++;
+                    redraw = 1;
+                }
+                break;
+            case SDLK_RETURN:
+                if (selection == ENTRY_START)
+                    start_game();
+                else if (selection == ENTRY_CODE)
+                    enter_code();
+                else if (selection == ENTRY_HIGHSCORE)
+                    high_score();
+                else
+                    quit = 1;
+                if (!quit) restore_menu(&redraw);
+                break;
+            default:
+                break;
         }
     }
     release_menu();
