@@ -1,0 +1,255 @@
+// The game loop driven from scripted input: the status line, deaths, game over, level
+// completion with its bonus, the cheat keys, steering across a restart, leaving, and
+// the screenshot key. Each test plays levels of its own in a scratch directory.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "harness.h"
+#include "play/ball.h"
+#include "play/game.h"
+#include "screens/codes.h"
+#include "shell/clock.h"
+#include "shell/startup.h"
+#include "shell/text.h"
+
+namespace {
+// A walled room over the visible rows 0..11 and columns 0..24 with the ball inside it
+// at cell (6, 12), moving down, and one spider of another colour sealed off in the
+// hidden corner so that the level is not won by itself.
+Level room(int minutes, int seconds) {
+    Level l;
+    memset(&l, 0, sizeof l);
+    for (int c = 0; c < VISIBLE_COLS; c++) l.grid[0][c].code = l.grid[11][c].code = 3;
+    for (int r = 0; r < VISIBLE_ROWS; r++) l.grid[r][0].code = l.grid[r][24].code = 3;
+    l.grid[14][31].code = TILE_SPIDER + 4;
+    l.minutes = (uint8_t)minutes;
+    l.seconds = (uint8_t)seconds;
+    l.start_x = 32 * 12 + 6;
+    l.start_y = 48 * 6 + 10;
+    l.start_color = 1;
+    l.start_down = 1;
+    return l;
+}
+
+// The same room with the ball starting up against a block of code in the row above:
+// its first step runs the rules on that block.
+Level ball_under(int code, int minutes, int seconds) {
+    Level l = room(minutes, seconds);
+    l.start_y = 48 * 6 + 1;
+    l.start_down = 0;
+    l.grid[5][12].code = (uint8_t)code;
+    return l;
+}
+
+// 1 when text drawn with put_text_centered at y is on the screen.
+int centred_shown(const char *text, int y) {
+    SDL_Surface *line = render_text(text, white);
+    if (!line) return 0;
+    int x = (800 - line->w) / 2;
+    SDL_FreeSurface(line);
+    return harness_text_shown(text, x, y, white);
+}
+
+int shown(const char *text, int x, int y) { return harness_text_shown(text, x, y, white); }
+
+// 1 when the death picture's opaque pixels are on the screen, centred.
+int killed_picture_shown() {
+    int x0 = (800 - killed->w) / 2, y0 = (600 - killed->h) / 2, compared = 0;
+    SDL_LockSurface(killed);
+    for (int y = 0; y < killed->h; y += 7) {
+        for (int x = 0; x < killed->w; x += 7) {
+            Uint32 v = 0;
+            memcpy(&v, (Uint8 *)killed->pixels + y * killed->pitch + x * killed->format->BytesPerPixel,
+                   killed->format->BytesPerPixel);
+            if (v == killed->format->colorkey) continue;
+            Uint8 r, g, b, sr, sg, sb;
+            SDL_GetRGB(v, killed->format, &r, &g, &b);
+            harness_pixel_rgb(x0 + x, y0 + y, &sr, &sg, &sb);
+            if (r != sr || g != sg || b != sb) {
+                SDL_UnlockSurface(killed);
+                return 0;
+            }
+            compared++;
+        }
+    }
+    SDL_UnlockSurface(killed);
+    return compared > 0;
+}
+
+struct Game : testing::Test {
+    void enter(const std::vector<std::pair<int, Level>> &levels) {
+        harness_init();
+        ASSERT_FALSE(harness_enter_game_dir(levels).empty());
+        // Start the 55-frame cycle just after a decrement, so that the first 54 frames
+        // of a run leave the timer alone.
+        frame_count = 1;
+        curlevel = 0;
+        ball.dx = 0;
+    }
+    void TearDown() override { harness_leave_temp_dir(); }
+};
+}  // namespace
+
+TEST_F(Game, FirstPassDrawsAllFourFields) {
+    enter({{5, room(2, 30)}});
+    curlevel = 5;
+    int checked = 0;
+    harness_run(play_game, {}, 2, [&] {
+        EXPECT_TRUE(shown("LIVES: 05  ", 1, 4));
+        EXPECT_TRUE(shown("LEVEL: 06  ", 120, 4));
+        EXPECT_TRUE(shown("SCORE: 000000  ", 300, 4));
+        EXPECT_TRUE(shown("TIME LEFT : 02:30  ", 600, 1));
+        checked = 1;
+    });
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(Game, TimeOutKillsAndRestartsWithTheFullTime) {
+    enter({{0, room(0, 2)}});
+    int saw_zero = 0, restarted_at = 0;
+    // The timer reaches 0 at frame 110; the pause ends at frame 210, and the next
+    // decrement of the restarted level comes at frame 220.
+    harness_run(play_game, {}, 215, nullptr, [&] {
+        // The hook after the 00:00 pass runs inside the death's pause.
+        if (lives == 5 && timer == 0 && shown("TIME LEFT : 00:00  ", 600, 1)) saw_zero = 1;
+        if (!restarted_at && lives == 4) restarted_at = harness_frame;
+    });
+    EXPECT_TRUE(saw_zero);
+    EXPECT_GT(restarted_at, 0);
+    EXPECT_EQ(lives, 4);
+    EXPECT_TRUE(shown("LIVES: 04  ", 1, 4));
+    EXPECT_TRUE(shown("TIME LEFT : 00:02  ", 600, 1));
+}
+
+// A ball that dies on its first step every time: six deaths, the last with LIVES: 00
+// shown, then the game-over screen, which ignores the quit request and leaves on Escape.
+TEST_F(Game, SixSkullDeathsThenGameOverUntilEscape) {
+    enter({{0, ball_under(TILE_SKULL + 1, 2, 0)}});
+    int deaths = 0, last_lives = 5, saw_zero = 0, negative_shown = 0, killed_shown = 0;
+    int over_frame = 0, over_text = 0;
+    Timeline t = {quit_request(700), press(800, SDLK_ESCAPE)};
+    int returned = harness_run(play_game, t, 2000, nullptr, [&] {
+        if (lives < last_lives) deaths++;
+        last_lives = lives;
+        if (lives == 0 && shown("LIVES: 00  ", 1, 4)) saw_zero = 1;
+        if (shown("LIVES: -1  ", 1, 4)) negative_shown = 1;
+        if (harness_frame == 50) killed_shown = killed_picture_shown();
+        if (!over_frame && lives < 0) over_frame = harness_frame;
+        if (harness_frame == 750) {
+            char code[64];
+            snprintf(code, sizeof code, "levelpassword is %s", passwd[0]);
+            over_text = centred_shown("IN LEVEL 1", 350) && centred_shown("with 0 points ", 375) &&
+                        centred_shown(code, 400);
+        }
+    });
+    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(harness_frame, 800);  // the quit request at 700 did not end the wait
+    EXPECT_EQ(deaths, 6);
+    EXPECT_EQ(lives, -1);
+    EXPECT_TRUE(saw_zero);
+    EXPECT_FALSE(negative_shown);
+    EXPECT_TRUE(killed_shown);
+    EXPECT_GT(over_frame, 0);
+    EXPECT_LT(over_frame, 700);
+    EXPECT_TRUE(over_text);
+}
+
+// A level won with T seconds left: the spider above the ball scores 15, and the
+// count-down gives 5 x floor((T - 1) / 5); the next level follows.
+TEST_F(Game, CompletedLevelPaysItsTimeBonusAndLoadsTheNext) {
+    const int cases[][2] = {{12, 10}, {6, 5}, {5, 0}, {1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << " seconds left");
+        Level first = ball_under(TILE_SPIDER + 1, 0, c[0]);
+        first.grid[14][31].code = 0;  // the spider above the ball is the last one
+        enter({{0, first}, {1, room(1, 0)}});
+        int zero_shown = -1;
+        harness_run(play_game, {}, 30, nullptr, [&] {
+            if (zero_shown < 0 && curlevel == 2) zero_shown = shown("TIME LEFT : 00:00  ", 600, 1);
+        });
+        EXPECT_EQ(score, 15 + c[1]);
+        EXPECT_EQ(curlevel, 2);
+        EXPECT_EQ(timer, 60);
+        EXPECT_EQ(zero_shown, 1);
+        EXPECT_EQ(level.grid[14][31].code, TILE_SPIDER + 4);  // level 1 is in play
+        harness_leave_temp_dir();
+    }
+}
+
+TEST_F(Game, CheatKeysWorkOnlyAfterF10) {
+    enter({{0, room(0, 30)}, {1, room(1, 0)}});
+    cheat = 0;
+    int level_before = -1, color_before = -1;
+    Timeline t = {press(3, SDLK_F2), press(4, SDLK_F5), press(8, SDLK_F10), press(10, SDLK_F2)};
+    harness_run(play_game, t, 40, nullptr, [&] {
+        if (harness_frame == 7) {
+            level_before = curlevel;
+            color_before = ball.color;
+        }
+    });
+    EXPECT_EQ(level_before, 1);
+    EXPECT_EQ(color_before, 1);
+    EXPECT_EQ(cheat, 1);
+    EXPECT_EQ(curlevel, 2);
+    EXPECT_EQ(score, 25);  // 30 seconds left
+}
+
+TEST_F(Game, F10CarriesIntoALaterGame) {
+    enter({{0, room(1, 0)}});
+    cheat = 0;
+    EXPECT_EQ(harness_run(play_game, {press(2, SDLK_F10), press(4, SDLK_ESCAPE)}, 50), 1);
+    curlevel = 0;
+    int color = -1;
+    harness_run(play_game, {press(3, SDLK_F7)}, 6, [&] { color = ball.color; });
+    EXPECT_EQ(color, 2);
+}
+
+// Left held through a death: the restarted ball goes on moving left until a key, F1
+// included, is released.
+TEST_F(Game, SteeringSurvivesARestartUntilAKeyIsReleased) {
+    Level l = room(1, 0);
+    enter({{0, l}});
+    int x_after = 0, dx_after = 0;
+    Timeline t = {press(2, SDLK_LEFT), press(5, SDLK_TAB), press(150, SDLK_F1), release(152, SDLK_F1)};
+    harness_run(play_game, t, 160, [&] {}, [&] {
+        if (harness_frame == 140) {
+            x_after = ball.x;
+            dx_after = ball.dx;
+        }
+    });
+    EXPECT_EQ(lives, 4);
+    EXPECT_EQ(dx_after, -1);
+    EXPECT_LT(x_after, l.start_x - 20);
+    EXPECT_EQ(ball.dx, 0);
+}
+
+TEST_F(Game, EscapeOrTheQuitRequestReturns) {
+    const Timeline ends[] = {{press(3, SDLK_ESCAPE)}, {quit_request(3)}};
+    for (const Timeline &t : ends) {
+        enter({{0, room(1, 0)}});
+        EXPECT_EQ(harness_run(play_game, t, 100), 1);
+        EXPECT_EQ(harness_frame, 3);
+        EXPECT_EQ(lives, 5);
+        harness_leave_temp_dir();
+    }
+}
+
+TEST_F(Game, F1WritesTheScreenAsABmp) {
+    enter({{0, room(1, 0)}});
+    harness_run(play_game, {press(3, SDLK_F1), press(5, SDLK_ESCAPE)}, 100);
+    SDL_Surface *dump = SDL_LoadBMP("dump.bmp");
+    ASSERT_NE(dump, nullptr);
+    EXPECT_EQ(dump->w, 800);
+    EXPECT_EQ(dump->h, 600);
+    SDL_FreeSurface(dump);
+}
+
+TEST_F(Game, LastLevelEndsWithTheOutro) {
+    Level last = room(0, 10);
+    last.grid[14][31].code = 0;  // nothing to win: completed in the first pass
+    enter({{17, last}});
+    curlevel = 17;
+    EXPECT_EQ(harness_run(play_game, {press(60, SDLK_ESCAPE)}, 2000), 1);
+    EXPECT_EQ(curlevel, 18);
+    EXPECT_EQ(score, 5);
+    EXPECT_EQ(done, 1);
+}
