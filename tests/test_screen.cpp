@@ -27,6 +27,14 @@ Uint32 background_pixel(int x, int y) {
     return SDL_MapRGB(screen->format, r, g, b);
 }
 
+// 1 when c is the gate colour g blended at about half opacity over the background b.
+// The 16-bit blitters keep only a few bits of the opacity, hence the margin.
+bool half_blend(int c, int g, int b) {
+    double expected = b + (g - b) * 0.5;
+    double margin = 0.08 * (g > b ? g - b : b - g) + 9;
+    return c >= expected - margin && c <= expected + margin;
+}
+
 struct Screen : testing::Test {
     void SetUp() override {
         harness_init();
@@ -126,9 +134,9 @@ TEST_F(Screen, GatesGetOneCompositeEachOverTheirOwnBackground) {
         SDL_GetRGB(pixel(comp, 5, 5), comp->format, &r, &g, &bl);
         SDL_GetRGB(pixel(gate, 5, 5), gate->format, &gr, &gg, &gb);
         SDL_GetRGB(background_pixel(cx + 5, cy + 5), screen->format, &br, &bg, &bb);
-        EXPECT_NEAR(r, (gr + br) / 2, 12);
-        EXPECT_NEAR(g, (gg + bg) / 2, 12);
-        EXPECT_NEAR(bl, (gb + bb) / 2, 12);
+        EXPECT_TRUE(half_blend(r, gr, br)) << (int)r << " from " << (int)gr << " over " << (int)br;
+        EXPECT_TRUE(half_blend(g, gg, bg)) << (int)g << " from " << (int)gg << " over " << (int)bg;
+        EXPECT_TRUE(half_blend(bl, gb, bb)) << (int)bl << " from " << (int)gb << " over " << (int)bb;
         // The screen shows the composite in the cell.
         EXPECT_EQ(pixel(screen, cx + 5, cy + 5), pixel(comp, 5, 5));
     }
