@@ -74,13 +74,15 @@ TEST_F(Queue, AddStoresTheRecordAndRefusesWhenFullOrOutsideTheGrid) {
     EXPECT_EQ(add_action(ACTION_MOVE, 3, 0, 3, -1), 0);
     EXPECT_EQ(num_action, 1);
 
-    for (int i = 1; i < MAX_ACTIONS; i++) EXPECT_EQ(add_action(ACTION_WIPE, 1, 1, 0, 0), 1);
+    for (int i = 1; i < MAX_ACTIONS; i++)
+        EXPECT_EQ(add_action(ACTION_WIPE, 1, 1, 0, 0), 1);
     EXPECT_EQ(add_action(ACTION_WIPE, 1, 1, 0, 0), 0);
     EXPECT_EQ(num_action, MAX_ACTIONS);
 }
 
 TEST_F(Queue, KillActionKeepsOrderAndIgnoresDeadIndexes) {
-    for (int i = 0; i < 4; i++) add_action(ACTION_WIPE, i, 1, 0, 0);
+    for (int i = 0; i < 4; i++)
+        add_action(ACTION_WIPE, i, 1, 0, 0);
     action[2].step = 7;
     kill_action(1);
     ASSERT_EQ(num_action, 3);
@@ -132,8 +134,12 @@ TEST_F(Queue, MoveSlidesOnePixelAFrameBehindItsEraseStrip) {
         }
         EXPECT_EQ(num_action, 0);
         // The strip is only 2 pixels deep: what lay further behind was never touched.
-        if (c.dx > 0) { EXPECT_TRUE(is(X - 3, Y, JUNK)); }
-        if (c.dy < 0) { EXPECT_TRUE(is(X, Y + 50, JUNK)); }
+        if (c.dx > 0) {
+            EXPECT_TRUE(is(X - 3, Y, JUNK));
+        }
+        if (c.dy < 0) {
+            EXPECT_TRUE(is(X, Y + 50, JUNK));
+        }
     }
 }
 
@@ -148,7 +154,8 @@ TEST_F(Queue, WipeClearsOnItsSilentFirstFrameThenClosesFromTopAndBottom) {
     frame();                      // n = 1: one row at each edge
     EXPECT_TRUE(is(X, Y, BG) && is(X + 31, Y + 47, BG));
     EXPECT_TRUE(is(X, Y + 1, JUNK) && is(X, Y + 46, JUNK));
-    for (int n = 2; n <= 24; n++) frame();
+    for (int n = 2; n <= 24; n++)
+        frame();
     EXPECT_TRUE(is(X + 5, Y + 23, BG) && is(X + 5, Y + 24, BG));  // the strips have met
     EXPECT_EQ(num_action, 1);
     frame();  // n = 25, the last frame
@@ -162,7 +169,8 @@ TEST_F(Queue, TransformSetsTheNewCodeFirstAndEndsFullyCovered) {
     frame();
     EXPECT_EQ(lvl.grid[row][col].code, TILE_SPIDER + 2);
     EXPECT_FALSE(is(X, Y, NEW));  // opacity 15 of 255: mostly the old block
-    for (int n = 1; n <= 11; n++) frame();
+    for (int n = 1; n <= 11; n++)
+        frame();
     EXPECT_EQ(num_action, 1);
     frame();  // n = 12: opacity 255
     EXPECT_EQ(num_action, 0);
@@ -175,7 +183,8 @@ TEST_F(Queue, FadeStartsOpaqueOnTheBackgroundAndEndsAsBackground) {
     frame();
     EXPECT_TRUE(is(X, Y, OLD) && is(X + 31, Y + 47, OLD));
     EXPECT_EQ(lvl.grid[row][col].code, TILE_EMPTY);  // a fade never writes the grid
-    for (int n = 1; n <= 16; n++) frame();
+    for (int n = 1; n <= 16; n++)
+        frame();
     EXPECT_EQ(num_action, 1);
     frame();  // n = 17: opacity 0
     EXPECT_EQ(num_action, 0);
@@ -187,9 +196,10 @@ TEST_F(Queue, RecordMovingIntoARemovedSlotWaitsForTheNextFrame) {
     lvl.grid[8][8].code = TILE_SPIDER + 2;
     lvl.grid[9][9].code = TILE_SPIDER + 2;
     add_action(ACTION_MOVE, 5, 5, 6, 5);
-    for (int n = 0; n < 32; n++) frame();
-    add_action(ACTION_WIPE, 8, 8, 0, 0);   // index 1, step 0
-    add_action(ACTION_WIPE, 9, 9, 0, 0);   // index 2, step 0
+    for (int n = 0; n < 32; n++)
+        frame();
+    add_action(ACTION_WIPE, 8, 8, 0, 0);  // index 1, step 0
+    add_action(ACTION_WIPE, 9, 9, 0, 0);  // index 2, step 0
     ASSERT_EQ(action[0].step, 32);
     frame();  // the move arrives and goes; the wipe behind it moves to index 0 untouched
     ASSERT_EQ(num_action, 2);

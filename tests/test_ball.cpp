@@ -62,24 +62,64 @@ TEST_F(Move, WorkedExamples) {
         int wiped_row, wiped_col;  // the spider wiped, -1 for none
     } cases[] = {
         {"free flight", 100, 200, +1, -2, 0, {}, 1, 101, 198, +1, -2, -1, -1},
-        {"the centre column decides", 120, 192, 0, -2, 2, {{3, 3, 22}, {3, 4, 1}}, 1, 120, 196, 0, +2, -1, -1},
+        {"the centre column decides",
+         120,
+         192,
+         0,
+         -2,
+         2,
+         {{3, 3, 22}, {3, 4, 1}},
+         1,
+         120,
+         196,
+         0,
+         +2,
+         -1,
+         -1},
         {"a right probe", 90, 192, 0, -2, 2, {{3, 3, 22}}, 1, 90, 196, 0, +2, 3, 3},
         {"a floor, first frame", 100, 220, 0, +2, 0, {{5, 3, 1}}, 1, 100, 222, 0, +2, -1, -1},
         {"a floor, second frame", 100, 220, 0, +2, 0, {{5, 3, 1}}, 2, 100, 218, 0, -2, -1, -1},
-        {"a wall on the left, first frame", 97, 100, -1, +2, 0, {{2, 2, 1}, {3, 2, 1}}, 1, 96, 102, -1, +2, -1, -1},
-        {"a wall on the left, second frame", 97, 100, -1, +2, 0, {{2, 2, 1}, {3, 2, 1}}, 2, 98, 104, +1, +2, -1,
+        {"a wall on the left, first frame",
+         97,
+         100,
+         -1,
+         +2,
+         0,
+         {{2, 2, 1}, {3, 2, 1}},
+         1,
+         96,
+         102,
+         -1,
+         +2,
+         -1,
+         -1},
+        {"a wall on the left, second frame",
+         97,
+         100,
+         -1,
+         +2,
+         0,
+         {{2, 2, 1}, {3, 2, 1}},
+         2,
+         98,
+         104,
+         +1,
+         +2,
+         -1,
          -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         reset();
-        for (const Cell &cell : c.cells) put(cell.row, cell.col, cell.code);
+        for (const Cell &cell : c.cells)
+            put(cell.row, cell.col, cell.code);
         ball.x = c.x;
         ball.y = c.y;
         ball.dx = c.dx;
         ball.dy = c.dy;
         ball.color = c.color;
-        for (int i = 0; i < c.calls; i++) step();
+        for (int i = 0; i < c.calls; i++)
+            step();
         EXPECT_EQ(ball.x, c.x_after);
         EXPECT_EQ(ball.y, c.y_after);
         EXPECT_EQ(ball.dx, c.dx_after);

@@ -18,8 +18,10 @@ namespace {
 Level room(int minutes, int seconds) {
     Level l;
     memset(&l, 0, sizeof l);
-    for (int c = 0; c < VISIBLE_COLS; c++) l.grid[0][c].code = l.grid[11][c].code = 3;
-    for (int r = 0; r < VISIBLE_ROWS; r++) l.grid[r][0].code = l.grid[r][24].code = 3;
+    for (int c = 0; c < VISIBLE_COLS; c++)
+        l.grid[0][c].code = l.grid[11][c].code = 3;
+    for (int r = 0; r < VISIBLE_ROWS; r++)
+        l.grid[r][0].code = l.grid[r][24].code = 3;
     l.grid[14][31].code = TILE_SPIDER + 4;
     l.minutes = (uint8_t)minutes;
     l.seconds = (uint8_t)seconds;
@@ -210,12 +212,14 @@ TEST_F(Game, SteeringSurvivesARestartUntilAKeyIsReleased) {
     enter({{0, l}});
     int x_after = 0, dx_after = 0;
     Timeline t = {press(2, SDLK_LEFT), press(5, SDLK_TAB), press(150, SDLK_F1), release(152, SDLK_F1)};
-    harness_run(play_game, t, 160, [&] {}, [&] {
-        if (harness_frame == 140) {
-            x_after = ball.x;
-            dx_after = ball.dx;
-        }
-    });
+    harness_run(
+        play_game, t, 160, [&] {},
+        [&] {
+            if (harness_frame == 140) {
+                x_after = ball.x;
+                dx_after = ball.dx;
+            }
+        });
     EXPECT_EQ(lives, 4);
     EXPECT_EQ(dx_after, -1);
     EXPECT_LT(x_after, l.start_x - 20);

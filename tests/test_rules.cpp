@@ -169,7 +169,8 @@ TEST_F(Rules, CellOutsideTheGridIsAPlainBounce) {
 }
 
 TEST_F(Rules, FullQueueStillScoresAndEmptiesSandstone) {
-    for (int i = 0; i < MAX_ACTIONS; i++) add_action(ACTION_WIPE, 0, 0, 0, 0);
+    for (int i = 0; i < MAX_ACTIONS; i++)
+        add_action(ACTION_WIPE, 0, 0, 0, 0);
     level.grid[2][2].code = 22;
     level.grid[2][3].code = 62;
     ball_action(2, 2, PUSH_UP);

@@ -133,11 +133,20 @@ void do_action(Level *lvl, SDL_Surface *scr, Tileset *ts) {
         Action &a = action[i];
         int finished = 0;
         switch (a.type) {
-        case ACTION_MOVE: finished = frame_move(a, lvl, scr, ts); break;
-        case ACTION_WIPE: finished = frame_wipe(a, lvl, scr, ts); break;
-        case ACTION_TRANSFORM: finished = frame_transform(a, lvl, scr, ts); break;
-        case ACTION_FADE: finished = frame_fade(a, scr, ts); break;
-        default: break;
+            case ACTION_MOVE:
+                finished = frame_move(a, lvl, scr, ts);
+                break;
+            case ACTION_WIPE:
+                finished = frame_wipe(a, lvl, scr, ts);
+                break;
+            case ACTION_TRANSFORM:
+                finished = frame_transform(a, lvl, scr, ts);
+                break;
+            case ACTION_FADE:
+                finished = frame_fade(a, scr, ts);
+                break;
+            default:
+                break;
         }
         if (finished) kill_action(i);
     }

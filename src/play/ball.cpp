@@ -27,7 +27,8 @@ void init_Ballstruct(Ballstruct *b) {
         if (SDL_LockSurface(b->tmp) == 0) {
             const Uint8 *p = (const Uint8 *)b->tmp->pixels;
             int bpp = b->tmp->format->BytesPerPixel;
-            for (int i = 0; i < bpp; i++) key |= (Uint32)p[i] << (8 * i);
+            for (int i = 0; i < bpp; i++)
+                key |= (Uint32)p[i] << (8 * i);
             SDL_UnlockSurface(b->tmp);
         }
         SDL_SetColorKey(b->tmp, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
@@ -154,10 +155,8 @@ void move_ball(Ballstruct *b, Level *lvl) {
     {
         int rT = floor_div(b->y, TILE_H), rB = floor_div(b->y + h, TILE_H);
         int cL = floor_div(b->x + b->dx, TILE_W), cR = floor_div(b->x + b->dx + w, TILE_W);
-        const Probe p[4] = {{rT, cL, 0, PUSH_LEFT},
-                            {rB, cL, 0, PUSH_LEFT},
-                            {rT, cR, 0, PUSH_RIGHT},
-                            {rB, cR, 0, PUSH_RIGHT}};
+        const Probe p[4] = {
+            {rT, cL, 0, PUSH_LEFT}, {rB, cL, 0, PUSH_LEFT}, {rT, cR, 0, PUSH_RIGHT}, {rB, cR, 0, PUSH_RIGHT}};
         int i = first_stop(p, b, lvl);
         if (i == -2) return;
         if (i < 0) {

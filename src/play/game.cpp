@@ -65,7 +65,8 @@ void kill_zarnok() {
     remove_all_actions();
     draw_centred(killed);
     // The pause reads no events: keys pressed meanwhile wait in the queue.
-    for (int i = 0; i < 100; i++) WaitFrame();
+    for (int i = 0; i < 100; i++)
+        WaitFrame();
     load_newlevel(curlevel - 1, &level);
     lives--;
     ball_killed = 1;
@@ -139,25 +140,36 @@ static void handle_event(const SDL_Event &event, int *skip) {
     }
     if (event.type != SDL_KEYDOWN) return;
     switch (event.key.keysym.sym) {
-    case SDLK_F1:
-        if (screen) SDL_SaveBMP(screen, "dump.bmp");  // a failure is ignored
-        break;
-    case SDLK_F2:
-        if (cheat) *skip = 1;
-        break;
-    case SDLK_F5:
-    case SDLK_F6:
-    case SDLK_F7:
-    case SDLK_F8:
-    case SDLK_F9:
-        if (cheat) ball.color = event.key.keysym.sym - SDLK_F5;
-        break;
-    case SDLK_F10: cheat = 1; break;
-    case SDLK_ESCAPE: done = 1; break;
-    case SDLK_LEFT: ball.dx = -1; break;
-    case SDLK_RIGHT: ball.dx = 1; break;
-    case SDLK_TAB: kill_zarnok(); break;
-    default: break;
+        case SDLK_F1:
+            if (screen) SDL_SaveBMP(screen, "dump.bmp");  // a failure is ignored
+            break;
+        case SDLK_F2:
+            if (cheat) *skip = 1;
+            break;
+        case SDLK_F5:
+        case SDLK_F6:
+        case SDLK_F7:
+        case SDLK_F8:
+        case SDLK_F9:
+            if (cheat) ball.color = event.key.keysym.sym - SDLK_F5;
+            break;
+        case SDLK_F10:
+            cheat = 1;
+            break;
+        case SDLK_ESCAPE:
+            done = 1;
+            break;
+        case SDLK_LEFT:
+            ball.dx = -1;
+            break;
+        case SDLK_RIGHT:
+            ball.dx = 1;
+            break;
+        case SDLK_TAB:
+            kill_zarnok();
+            break;
+        default:
+            break;
     }
 }
 

@@ -52,11 +52,21 @@ int ball_action(int row, int col, int dir) {
     if (code == TILE_EGG + k) {
         int to_row = row, to_col = col, has_target = 1;
         switch (dir) {
-        case PUSH_LEFT: to_col = col - 1; break;
-        case PUSH_RIGHT: to_col = col + 1; break;
-        case PUSH_UP: to_row = row - 1; break;
-        case PUSH_DOWN: to_row = row + 1; break;
-        default: has_target = 0; break;
+            case PUSH_LEFT:
+                to_col = col - 1;
+                break;
+            case PUSH_RIGHT:
+                to_col = col + 1;
+                break;
+            case PUSH_UP:
+                to_row = row - 1;
+                break;
+            case PUSH_DOWN:
+                to_row = row + 1;
+                break;
+            default:
+                has_target = 0;
+                break;
         }
         if (has_target && move_stone(col, row, to_col, to_row)) {
             play_sound(snd_push);
