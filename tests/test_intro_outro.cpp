@@ -18,16 +18,21 @@ Uint16 surf_px(SDL_Surface *s, int x, int y) {
     return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
 }
 
-// A picture of the game in the screen's format, loaded once.
+// Pictures of the game in the screen's format (black stays 0), loaded once per test.
+std::map<std::string, SDL_Surface *> pictures;
 SDL_Surface *picture(const std::string &name) {
-    static std::map<std::string, SDL_Surface *> cache;
-    SDL_Surface *&s = cache[name];
+    SDL_Surface *&s = pictures[name];
     if (!s) {
         SDL_Surface *raw = SDL_LoadBMP(("./data/art/" + name).c_str());
         if (raw) s = SDL_ConvertSurface(raw, screen->format, SDL_SWSURFACE);
         SDL_FreeSurface(raw);
     }
     return s;
+}
+void free_pictures() {
+    for (auto &p : pictures)
+        SDL_FreeSurface(p.second);
+    pictures.clear();
 }
 
 // Of img's non-black pixels (every step-th in each direction), the fraction that the
@@ -59,6 +64,7 @@ struct Screens : testing::Test {
             ASSERT_TRUE(picture(p)) << p;
         SDL_FillRect(screen, nullptr, 0);
     }
+    void TearDown() override { free_pictures(); }
 };
 }  // namespace
 

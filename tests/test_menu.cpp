@@ -17,16 +17,21 @@ Uint16 surf_px(SDL_Surface *s, int x, int y) {
     return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
 }
 
-// A picture of the game in the screen's format (black stays 0), loaded once.
+// Pictures of the game in the screen's format (black stays 0), loaded once per test.
+std::map<std::string, SDL_Surface *> pictures;
 SDL_Surface *picture(const std::string &name) {
-    static std::map<std::string, SDL_Surface *> cache;
-    SDL_Surface *&s = cache[name];
+    SDL_Surface *&s = pictures[name];
     if (!s) {
         SDL_Surface *raw = SDL_LoadBMP(("./data/art/" + name).c_str());
         if (raw) s = SDL_ConvertSurface(raw, screen->format, SDL_SWSURFACE);
         SDL_FreeSurface(raw);
     }
     return s;
+}
+void free_pictures() {
+    for (auto &p : pictures)
+        SDL_FreeSurface(p.second);
+    pictures.clear();
 }
 
 // Of img's non-black pixels (every 3rd in each direction), the fraction that the screen
@@ -91,6 +96,7 @@ struct Menu : testing::Test {
                 ASSERT_TRUE(picture(std::string(n) + k)) << n << k;
         ASSERT_FALSE(intro_shown() && menu_shown());
     }
+    void TearDown() override { free_pictures(); }
 };
 
 // Keys from frame 3 on, two frames apart, after a space at frame 1 has ended the intro.
