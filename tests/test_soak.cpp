@@ -1,0 +1,322 @@
+// The soak: a bot plays the whole program through the real event queue with the
+// instant frame clock, for XZ_SOAK_FRAMES frames (500,000 by default) from the seed
+// XZ_SOAK_SEED: the intro, the menu, code entry with random text and real codes, the
+// high-score table, games with random steering, deaths, cheat skips, game overs with
+// name entries, and the outro. After every game the high-score file must be a whole
+// 250-byte table whose scores never rise from one entry to the next.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+#include "harness.h"
+#include "play/game.h"
+#include "screens/codes.h"
+#include "screens/highscores.h"
+#include "screens/menu.h"
+#include "shell/clock.h"
+
+namespace {
+long env_number(const char *name, long fallback) {
+    const char *v = getenv(name);
+    return v && *v ? strtol(v, nullptr, 10) : fallback;
+}
+
+// Where the bot believes the program is. It acts only when SDL's queue is empty, so
+// each key reaches the screen it was meant for, and it reads the game's own flags
+// (done, lives, and whether the last frame was paced) to follow the screens.
+enum Where { INTRO, MENU, ENTERING, CODE, TABLE, PLAY, OVER, OUTRO, QUITTING };
+
+struct Bot {
+    std::mt19937 rng;
+    Where where = INTRO;
+    Where entering = MENU;  // the screen a Return in the menu is opening
+    int selection = 0;      // the menu's selection, as the bot's keys moved it
+    int wait = 0;           // frames to let pass before the next key
+    int typed = 0;          // keys typed on the current code or name screen
+    int stay = 0;           // frames spent in the current screen
+    int last_frame_count = 0;
+    int winding_down = 0;   // 1 once the budget is spent: leave everything
+    // What the bot has seen, to show the run covered every screen.
+    long intros = 0, codes = 0, tables = 0, games = 0, deaths = 0, skips = 0, overs = 0, names = 0,
+         outros = 0, quits = 0, tables_checked = 0;
+    std::string failure;
+
+    int chance(int percent) { return (int)(rng() % 100) < percent; }
+    int between(int lo, int hi) { return lo + (int)(rng() % (unsigned)(hi - lo + 1)); }
+
+    void key(SDLKey k, int type = SDL_KEYDOWN) {
+        SDL_Event e;
+        SDL_memset(&e, 0, sizeof e);
+        e.type = (Uint8)type;
+        e.key.type = (Uint8)type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
+    void go(Where w) {
+        where = w;
+        stay = 0;
+        typed = 0;
+    }
+    // Moves the menu selection to entry, one key at a time; 1 once it is there.
+    int select(int entry) {
+        if (selection == entry) return 1;
+        key(selection < entry ? SDLK_DOWN : SDLK_UP);
+        selection += selection < entry ? 1 : -1;
+        wait = between(0, 3);
+        return 0;
+    }
+    SDLKey random_text_key() {
+        static const SDLKey extra[] = {SDLK_BACKSPACE, SDLK_SPACE, SDLK_TAB, SDLK_LEFT, SDLK_LSHIFT, SDLK_PERIOD,
+                                       SDLK_MINUS, SDLK_F3, SDLK_DELETE, SDLK_KP5};
+        int r = between(0, 45);
+        if (r < 26) return (SDLKey)(SDLK_a + r);
+        if (r < 36) return (SDLKey)(SDLK_0 + r - 26);
+        return extra[r - 36];
+    }
+
+    std::string table_before;
+    static std::string file_bytes() {
+        std::string s;
+        if (FILE *f = fopen(highscore_file, "rb")) {
+            int c;
+            while ((c = fgetc(f)) != EOF) s += (char)c;
+            fclose(f);
+        }
+        return s;
+    }
+
+    // The high-score file after a game: whole, and in order.
+    void check_table() {
+        tables_checked++;
+        if (file_bytes() != table_before) names++;
+        struct stat st;
+        if (stat(highscore_file, &st) != 0 || st.st_size != HIGHSCORE_FILE_SIZE) {
+            failure = "the high-score file is not 250 bytes after game " + std::to_string(games);
+            return;
+        }
+        HighscoreEntry t[HIGHSCORE_ENTRIES];
+        if (!read_highscores(highscore_file, t)) failure = "the high-score file does not read whole";
+        for (int k = 1; k < HIGHSCORE_ENTRIES; k++)
+            if (t[k].score > t[k - 1].score)
+                failure = "high scores rise from entry " + std::to_string(k - 1) + " to " + std::to_string(k);
+    }
+
+    // Follows the screens from the game's flags.
+    void observe(int paced) {
+        switch (where) {
+        case ENTERING:
+            if (done == 0) {
+                go(entering);
+                if (entering == PLAY) {
+                    games++;
+                    table_before = file_bytes();
+                }
+            } else if (++stay > 50) {
+                go(MENU);  // the Return was taken elsewhere
+            }
+            break;
+        case CODE:
+        case TABLE:
+            if (done) go(MENU);
+            break;
+        case PLAY:
+            if (done) {
+                go(MENU);
+                check_table();
+            } else if (!paced) {
+                go(lives < 0 ? OVER : OUTRO);
+                if (where == OVER) overs++;
+                else outros++;
+            }
+            break;
+        case OVER:
+        case OUTRO:
+            if (done) {
+                go(MENU);
+                check_table();
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void act() {
+        stay++;
+        switch (where) {
+        case INTRO:
+            // Sometimes long enough to see all three pictures.
+            if (stay > (chance(20) ? 1100 : between(1, 60))) {
+                key(winding_down ? SDLK_SPACE : random_text_key());
+                intros++;
+                go(MENU);
+            }
+            break;
+        case MENU: {
+            if (winding_down || chance(1)) {
+                if (select(3)) {
+                    key(chance(50) || winding_down ? SDLK_ESCAPE : SDLK_RETURN);
+                    quits++;
+                    go(QUITTING);
+                }
+                break;
+            }
+            int r = between(0, 99);
+            if (r < 3) {  // idle until the intro comes back
+                wait = 520;
+                go(INTRO);
+                stay = 1;
+                break;
+            }
+            int entry = r < 60 ? 0 : r < 80 ? 1 : 2;
+            if (chance(10)) {  // a stray move; the menu does not wrap
+                int up = chance(50);
+                key(up ? SDLK_UP : SDLK_DOWN);
+                selection = up ? (selection > 0 ? selection - 1 : 0) : (selection < 3 ? selection + 1 : 3);
+            }
+            if (select(entry)) {
+                key(SDLK_RETURN);
+                entering = entry == 0 ? PLAY : entry == 1 ? CODE : TABLE;
+                if (entry == 1) codes++;
+                if (entry == 2) tables++;
+                where = ENTERING;
+                stay = 0;
+            }
+            break;
+        }
+        case CODE:
+            if (winding_down || typed > 24 || (typed > 0 && chance(8))) {
+                key(chance(70) ? SDLK_RETURN : SDLK_ESCAPE);
+            } else if (typed == 0 && chance(40)) {
+                // A real code, so that games start at every level.
+                for (const char *c = passwd[between(0, numpassword - 1)]; *c; c++) key((SDLKey)*c);
+                typed = 30;
+            } else {
+                key(random_text_key());
+                typed++;
+            }
+            wait = between(0, 5);
+            break;
+        case TABLE:
+            if (winding_down || stay > between(20, 200)) key(SDLK_ESCAPE);
+            else if (chance(10)) key(random_text_key());
+            break;
+        case PLAY: {
+            if (winding_down) {
+                key(SDLK_ESCAPE);
+                break;
+            }
+            int r = between(0, 999);
+            if (r < 300) key(chance(50) ? SDLK_LEFT : SDLK_RIGHT);
+            else if (r < 600) key(chance(50) ? SDLK_LEFT : SDLK_RIGHT, SDL_KEYUP);
+            else if (r < 630) {
+                key(SDLK_TAB);
+                deaths++;
+            } else if (r < 660) key(SDLK_F10);
+            else if (r < 720) {
+                key(SDLK_F2);
+                skips++;
+            } else if (r < 760) key((SDLKey)(SDLK_F5 + between(0, 4)));
+            else if (r < 762) key(SDLK_F1);
+            else if (r < 766) key(SDLK_ESCAPE);
+            else if (r < 770) key(random_text_key());
+            wait = between(0, 40);
+            break;
+        }
+        case OVER:
+            // A name entry takes the name and Return; the wait without a place
+            // ignores both and leaves on Escape.
+            if (typed < 0) {
+                key(SDLK_ESCAPE);
+                wait = 20;
+            } else if (winding_down || typed > 20 || (typed > 0 && chance(10))) {
+                key(SDLK_RETURN);
+                typed = -1;
+                wait = 20;
+            } else {
+                key(chance(10) ? SDLK_BACKSPACE : random_text_key());
+                typed++;
+            }
+            break;
+        case OUTRO:
+            if (winding_down || stay > between(5, 100)) key(SDLK_ESCAPE);
+            else if (chance(20)) key(random_text_key());
+            break;
+        default: break;
+        }
+    }
+
+    void frame() {
+        int paced = frame_count != last_frame_count;
+        last_frame_count = frame_count;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) return;  // still draining
+        observe(paced);
+        if (wait > 0) {
+            wait--;
+            return;
+        }
+        act();
+    }
+};
+}  // namespace
+
+TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
+    const long budget = env_number("XZ_SOAK_FRAMES", 500000);
+    const unsigned seed = (unsigned)env_number("XZ_SOAK_SEED", 20261220);
+    harness_init();
+    ASSERT_FALSE(harness_enter_temp_dir().empty());
+    // The game's own data beside the scratch high-score file, which starts empty so
+    // that the bot's games earn places.
+    std::string build_data = std::string(XZ_BINARY_DIR) + "/data";
+    for (const char *sub : {"tiles", "mus", "level", "font"})
+        ASSERT_EQ(symlink((build_data + "/" + sub).c_str(), (std::string("data/") + sub).c_str()), 0) << sub;
+    {
+        FILE *f = fopen(highscore_file, "wb");
+        ASSERT_TRUE(f);
+        char zeros[HIGHSCORE_FILE_SIZE] = {0};
+        ASSERT_EQ(fwrite(zeros, 1, sizeof zeros, f), sizeof zeros);
+        fclose(f);
+    }
+
+    Bot bot;
+    bot.rng.seed(seed);
+    long frames = 0;
+    int runs = 0;
+    while (frames < budget && bot.failure.empty()) {
+        bot.go(INTRO);
+        bot.selection = 0;
+        bot.wait = 0;
+        bot.last_frame_count = frame_count;
+        // The menu returns when the bot quits; a run that overstays the wind-down is
+        // cut off and fails the test.
+        long left = budget - frames;
+        int returned = harness_run(main_menu, Timeline(), (int)std::min<long>(left + 200000, 2000000000L), nullptr,
+                                   [&] {
+                                       if (frames + harness_frame >= budget) bot.winding_down = 1;
+                                       bot.frame();
+                                   });
+        frames += harness_frame;
+        runs++;
+        ASSERT_TRUE(returned) << "the menu did not return while winding down, bot at screen " << bot.where;
+    }
+    harness_leave_temp_dir();
+    EXPECT_EQ(bot.failure, "");
+    printf("soak: %ld frames, seed %u, %d menu runs: %ld intros, %ld code entries, %ld tables, %ld games, "
+           "%ld deaths asked, %ld skips asked, %ld game overs, %ld names, %ld outros, %ld quits, "
+           "%ld table checks\n",
+           frames, seed, runs, bot.intros, bot.codes, bot.tables, bot.games, bot.deaths, bot.skips, bot.overs,
+           bot.names, bot.outros, bot.quits, bot.tables_checked);
+    // The run reached every screen more than once.
+    EXPECT_GT(bot.intros, 1);
+    EXPECT_GT(bot.codes, 1);
+    EXPECT_GT(bot.tables, 1);
+    EXPECT_GT(bot.games, 1);
+    EXPECT_GT(bot.overs, 1);
+    EXPECT_GT(bot.names, 1);
+    EXPECT_GT(bot.outros, 1);
+}
