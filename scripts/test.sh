@@ -31,9 +31,10 @@ stage "Tests on sdl12-compat ($compat)"
 (cd build && LD_PRELOAD="$compat" ctest --output-on-failure -j"$jobs")
 
 stage "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-# Leaks inside the third-party libraries are suppressed by name (scripts/lsan.supp);
+# Leaks inside the third-party libraries are suppressed by name (scripts/lsan.supp,
+# matched against whole allocation stacks, hence the slow unwinder);
 # a leak in the game's own code, any memory error and any undefined behaviour fail.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-asan -DXZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -403,7 +403,7 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
         EXPECT_TRUE(read_highscores(file.c_str(), after));
         int place = highscore_place(t, 0);
         for (int k = 0; k < HIGHSCORE_ENTRIES; k++) {
-            const HighscoreEntry &want = k < place ? t[k] : t[k - 1];
+            const HighscoreEntry &want = t[k < place || k == 0 ? k : k - 1];
             if (k == place) {
                 EXPECT_STREQ(after[k].name, "bot");
                 EXPECT_EQ(after[k].score, 0);
