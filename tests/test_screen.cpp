@@ -100,6 +100,25 @@ TEST_F(Screen, EmptyCellShowsTheBackgroundNotTheBlackTile) {
     }
 }
 
+// The playfield is drawn from the tileset it is given: empty cells show that tileset's
+// background, not the game's.
+TEST_F(Screen, EmptyCellsComeFromTheGivenTilesetsBackground) {
+    Tileset own;
+    memset(&own, 0, sizeof own);
+    const SDL_PixelFormat *f = screen->format;
+    own.tile[TILE_EMPTY] = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 48, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    own.tile[TILE_BACKGROUND] =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    const Uint32 green = SDL_MapRGB(screen->format, 0, 255, 0);
+    SDL_FillRect(own.tile[TILE_EMPTY], nullptr, 0);
+    SDL_FillRect(own.tile[TILE_BACKGROUND], nullptr, green);
+    SDL_FillRect(screen, nullptr, 0);
+    draw_level(&own);
+    EXPECT_EQ(pixel(screen, 4 * 32 + 5, 3 * 48 + 24 + 5), green);
+    SDL_FreeSurface(own.tile[TILE_EMPTY]);
+    SDL_FreeSurface(own.tile[TILE_BACKGROUND]);
+}
+
 TEST_F(Screen, CodeWithoutAnImageIsDrawnAsWallOne) {
     level.grid[2][2].code = 37;
     level.grid[2][3].code = TILE_WALL;

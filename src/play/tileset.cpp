@@ -62,8 +62,8 @@ SDL_Surface *tile_image(const Tileset *ts, int code) {
     return s;
 }
 
-void restore_background(const SDL_Rect &r) {
-    SDL_Surface *bg = tileset.tile[TILE_BACKGROUND];
+void restore_background(const Tileset *ts, const SDL_Rect &r) {
+    SDL_Surface *bg = ts->tile[TILE_BACKGROUND];
     if (!bg || !screen) return;
     SDL_Rect src = r, to = r;
     SDL_BlitSurface(bg, &src, screen, &to);
@@ -85,7 +85,7 @@ void draw_level(Tileset *ts) {
         for (int col = 0; col < LEVEL_COLS; col++) {
             int code = level.grid[row][col].code;
             if (code == TILE_EMPTY) {
-                restore_background(cell_rect(row, col, ts->tile[TILE_EMPTY]));
+                restore_background(ts, cell_rect(row, col, ts->tile[TILE_EMPTY]));
             } else {
                 SDL_Surface *img = tile_image(ts, code);
                 if (!img) continue;

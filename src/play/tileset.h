@@ -24,5 +24,5 @@ void draw_level(Tileset *ts);
 void update_level(Tileset *ts);
 // Empties the gate composite cache.
 void del_level_layer();
-// Copies rectangle r of the background image to the same place on screen.
-void restore_background(const SDL_Rect &r);
+// Copies rectangle r of ts's background image to the same place on screen.
+void restore_background(const Tileset *ts, const SDL_Rect &r);
