@@ -319,16 +319,14 @@ TEST_F(Move, KillEndsTheStepWithTheBallWhereTheRestartPutIt) {
         const char *what;
         int x, y, dx, dy;
         int skull_row, skull_col;
-    } cases[] = {{"vertical", 100, 240, +1, -2, 4, 3}, {"horizontal", 112, 200, -1, +2, 4, 4}};
+    } cases[] = {{"vertical", 100, 240, +1, -2, 4, 3},
+                 // Column 3 in the vertical step; only the sideways probe, x - 1 = 95, reaches column 2.
+                 {"horizontal", 96, 200, -1, +2, 4, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         reset();
         curlevel = 1;
-        if (c.dx < 0) {
-            put(4, 3, 72);  // the sideways probe: x - 1 lies in column 3
-        } else {
-            put(c.skull_row, c.skull_col, 72);
-        }
+        put(c.skull_row, c.skull_col, 72);
         ball.x = c.x;
         ball.y = c.y;
         ball.dx = c.dx;
