@@ -54,12 +54,13 @@ Level busy_level() {
     return l;
 }
 
-// Keeps the animation queue at 100 running records, of all four kinds, over the
-// blocks of the busy level.
+// Keeps the animation queue at running_anims records (100 unless a benchmark says
+// otherwise), of all four kinds in turn, over the blocks of the busy level.
 int next_anim = 0;
+int running_anims = MAX_ACTIONS;  // how many animations play keeps running
 void fill_actions() {
     static const int types[] = {ACTION_MOVE, ACTION_WIPE, ACTION_TRANSFORM, ACTION_FADE};
-    while (num_action < MAX_ACTIONS) {
+    while (num_action < running_anims) {
         int k = next_anim++;
         int row = 1 + k % 10, col = 11 + (k / 10) % 12;
         int type = types[k % 4];
@@ -182,8 +183,14 @@ void menu_pass_setup() {
 }
 }  // namespace
 
-static void BM_PlayPass(benchmark::State &state) { drive(state, play_body, 60, play_pass_setup); }
-BENCHMARK(BM_PlayPass)->Unit(benchmark::kMicrosecond);
+// A pass of play on the busy level with a full queue, and with fewer animations to
+// show what each costs.
+static void BM_PlayPass(benchmark::State &state) {
+    running_anims = (int)state.range(0);
+    drive(state, play_body, 60, play_pass_setup);
+    running_anims = MAX_ACTIONS;
+}
+BENCHMARK(BM_PlayPass)->ArgName("animations")->Arg(100)->Arg(0)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 static void BM_MenuFrame(benchmark::State &state) {
     menu_frames = 0;
@@ -252,6 +259,7 @@ static void BM_DoAction(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         if (kinds[only] == 0) {
+            running_anims = MAX_ACTIONS;
             fill_actions();
         } else {
             for (int k = num_action; k < MAX_ACTIONS; k++)

@@ -12,7 +12,7 @@ std::string temp_path(const char *name) { return std::string(testing::TempDir())
 void write_file(const std::string &path, const std::vector<unsigned char> &bytes) {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
-    fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector has no buffer
     fclose(f);
 }
 
