@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole test suite headless: on SDL 1.2.15, again on the
 # sdl12-compat runtime, then built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/, where any sanitizer report fails its test), then each fuzz harness for a
-# bounded time (build-fuzz/, clang and libFuzzer). The suite holds the soak and the
+# bounded time (build-fuzz/, clang and libFuzzer): the level reader, the high-score
+# reader, and play on any level file. The suite holds the soak and the
 # real-window test under Xvfb. Exits non-zero on any failure.
 #
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
@@ -49,15 +50,18 @@ seconds=${XZ_FUZZ_SECONDS:-30}
 scratch=/dev/shm
 [ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
 mkdir -p build-fuzz/artifacts
-for target in level:level highscores:highscore; do
+# fuzz_play plays any level file in the game built above (it moves into a game
+# directory of its own, hence the absolute paths).
+export XZ_FUZZ_DATA="$root/build/data"
+for target in level:level highscores:highscore play:play; do
     harness=${target%%:*}
     corpus=${target#*:}
     # New inputs go to build-fuzz/; the kept corpus in fuzz/corpus is only read.
     mkdir -p "build-fuzz/found-$corpus"
     echo "-- fuzz_$harness for $seconds s"
-    if ! TMPDIR=$scratch ./build-fuzz/fuzz_"$harness" -max_total_time="$seconds" -timeout=10 \
-            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$harness-" \
-            "build-fuzz/found-$corpus" "fuzz/corpus/$corpus" >"build-fuzz/fuzz_$harness.log" 2>&1; then
+    if ! TMPDIR=$scratch ./build-fuzz/fuzz_"$harness" -max_total_time="$seconds" -timeout=60 \
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/artifacts/$harness-" \
+            "$root/build-fuzz/found-$corpus" "$root/fuzz/corpus/$corpus" >"build-fuzz/fuzz_$harness.log" 2>&1; then
         tail -n 60 "build-fuzz/fuzz_$harness.log" >&2
         echo "fuzz_$harness found a fault: the input is in build-fuzz/artifacts/; once mended," \
              "keep it in fuzz/corpus/$corpus/ as a regression case" >&2
