@@ -4,6 +4,7 @@
 // of key presses and releases. Each timeline is then checked by a replay through
 // play_game with scripted input, frame for frame as the test suite replays it.
 #include <unistd.h>
+#include <csignal>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -103,12 +104,53 @@ uint64_t snap_key(const Snap &s, uint64_t gh) {
     return h;
 }
 
+// 1 when the ball's next step would run into a cell that kills it. The real step would
+// then run the whole death and restart of the level, which costs far more than the step
+// itself, so the search gives such a move up without playing it. This follows the
+// probes of move_ball (the first probe that stops the ball, its preferred column, then
+// the horizontal probes with the colour the vertical step may have given); a death it
+// misses is still caught by the real step.
+int may_die() {
+    const int w = SRC_BALL_W, h = SRC_BALL_H;
+    int x = ball.x, y = ball.y, dy = ball.dy, dx = ball.dx, color = ball.color;
+    auto code_at = [&](int r, int c) { return (int)cell_code(&level, r, c); };
+    auto stops = [&](int code) {
+        return code != TILE_EMPTY && code != TILE_SMOKE + color && code != TILE_SANDSTONE + color;
+    };
+    auto deadly = [&](int code) { return code == TILE_DEATH || code == TILE_SKULL + color; };
+    int rT = (y + dy) / TILE_H, rB = (y + dy + h) / TILE_H, cL = x / TILE_W, cR = (x + w) / TILE_W;
+    const int probes[4][3] = {{rT, cL, x}, {rB, cL, x}, {rT, cR, x + w}, {rB, cR, x + w}};
+    int ny = y + dy;
+    for (const auto &p : probes) {
+        int code = code_at(p[0], p[1]);
+        if (!stops(code)) continue;
+        int cf = (p[2] + w / 2) / TILE_W;
+        int acted = code_at(p[0], cf) != TILE_EMPTY ? code_at(p[0], cf) : code;
+        if (deadly(acted)) return 1;
+        if (acted >= TILE_CRUCIFIX && acted < TILE_CRUCIFIX + NUM_COLORS) color = acted - TILE_CRUCIFIX;
+        ny = y - dy;
+        break;
+    }
+    int hT = ny / TILE_H, hB = (ny + h) / TILE_H, hL = (x + dx) / TILE_W, hR = (x + dx + w) / TILE_W;
+    const int hprobes[4][2] = {{hT, hL}, {hB, hL}, {hT, hR}, {hB, hR}};
+    for (const auto &p : hprobes) {
+        int code = code_at(p[0], p[1]);
+        if (stops(code)) return deadly(code);
+    }
+    return 0;
+}
+
 // One frame of play as play_game runs it, from the moment after a pass's input: the
 // animations, the won test, the ball's step. Returns 1 when the level was won at the
 // won test, -1 when the ball died, 0 otherwise.
+// The animations draw into this 1 x 1 surface of the screen's format: their drawing
+// is clipped away, only their effect on the grid counts.
+SDL_Surface *scratch = nullptr;
+
 int play_frame() {
-    do_action(&level, screen, &tileset);
+    do_action(&level, scratch, &tileset);
     if (level_won()) return 1;
+    if (may_die()) return -1;
     ball_killed = 0;
     move_ball(&ball, &level);
     return ball_killed ? -1 : 0;
@@ -137,8 +179,82 @@ int remaining_hits(const uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
 // leads to one. Free flight is taken as a move of 1 pixel across and 2 down or up.
 struct DistMap {
     std::vector<uint16_t> d[NUM_COLORS];
+    // Per colour and position: bit 0 set when a ball moving down there is doomed, bit 1
+    // when one moving up is (empty for a colour that nothing can kill).
+    std::vector<uint8_t> doom[NUM_COLORS];
     int remaining;
 };
+
+// Marks the positions from which a ball of colour k can no longer avoid a deadly cell,
+// whatever the player does. A backward search over the 2-pixel lattice with the ball's
+// motion made simple: each step of two frames takes it two rows on up or down (turning
+// at whatever stops it) and one lattice column across, or not across. A step into a
+// cell that kills is a death; a position is doomed when every choice of the step ends
+// in a death or in a doomed position. This is only a guide for the search.
+void build_doom(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int k, const std::vector<uint8_t> &kind,
+                std::vector<uint8_t> *doom) {
+    auto deadly = [&](int c) { return c == TILE_DEATH || c == TILE_SKULL + k; };
+    int any = 0;
+    for (int r = 0; r < VISIBLE_ROWS; r++)
+        for (int c = 0; c < VISIBLE_COLS; c++) any |= deadly(code[r][c]);
+    doom->clear();
+    if (!any) return;
+    // Positions whose box touches a deadly cell (1 pixel beyond, like the probes).
+    std::vector<uint8_t> dead(NPOS, 0);
+    for (int py = 0; py < PH; py++)
+        for (int px = 0; px < PW; px++) {
+            int x = 2 * px, y = 2 * py, hit = 0;
+            for (int r = y / TILE_H; r <= std::min(LEVEL_ROWS - 1, (y + SRC_BALL_H) / TILE_H); r++)
+                for (int c = x / TILE_W; c <= std::min(LEVEL_COLS - 1, (x + SRC_BALL_W) / TILE_W); c++)
+                    hit |= deadly(code[r][c]);
+            dead[py * PW + px] = (uint8_t)hit;
+        }
+    const int DEATH = -1;
+    // One step from position p going in direction dir (0 down, 1 up) with sideways move h.
+    auto step = [&](int p, int dir, int h, int *ndir) {
+        int px = p % PW, py = p / PW;
+        for (int i = 0; i < 2; i++) {
+            int ny = py + (dir ? -1 : 1);
+            int q = ny * PW + px;
+            if (ny < 0 || ny >= PH || kind[q] == 2) {
+                if (ny >= 0 && ny < PH && dead[q]) return DEATH;
+                dir ^= 1;
+            } else {
+                py = ny;
+            }
+        }
+        int nx = px + h;
+        if (nx >= 0 && nx < PW) {
+            int q = py * PW + nx;
+            if (kind[q] != 2) px = nx;
+            else if (dead[q]) return DEATH;
+        }
+        *ndir = dir;
+        return py * PW + px;
+    };
+    doom->assign(NPOS, 0);
+    std::vector<uint8_t> &dm = *doom;
+    for (int sweep = 0; sweep < 400; sweep++) {
+        int changed = 0;
+        for (int p = 0; p < NPOS; p++) {
+            if (kind[p] == 2) continue;
+            for (int dir = 0; dir < 2; dir++) {
+                if (dm[p] & (1 << dir)) continue;
+                int lost = 1;
+                for (int h = -1; h <= 1 && lost; h++) {
+                    int nd = 0;
+                    int q = step(p, dir, h, &nd);
+                    if (q != DEATH && !(dm[q] & (1 << nd))) lost = 0;
+                }
+                if (lost) {
+                    dm[p] |= (uint8_t)(1 << dir);
+                    changed = 1;
+                }
+            }
+        }
+        if (!changed) break;
+    }
+}
 
 // How a cell treats a ball of colour k: 0 free, 1 free but costly (an egg it can
 // push), 2 solid.
@@ -174,6 +290,7 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
         bool centre = (x + SRC_BALL_W / 2) / TILE_W == c;
         return side || centre;
     };
+    for (int k = 0; k < NUM_COLORS; k++) build_doom(code, k, pos_kind[k], &m->doom[k]);
     std::vector<uint16_t> direct[NUM_COLORS];
     for (int round = 0; round < 3; round++) {
         for (int k = 0; k < NUM_COLORS; k++) {
@@ -236,26 +353,43 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
 
 std::unordered_map<uint64_t, DistMap *> dist_cache;
 
-const DistMap &dist_for(const Snap &s, uint64_t gh) {
+const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint64_t gh) {
     auto it = dist_cache.find(gh);
     if (it != dist_cache.end()) return *it->second;
-    if (dist_cache.size() > 400) {
+    if (dist_cache.size() > 150) {
         for (auto &e : dist_cache) delete e.second;
         dist_cache.clear();
     }
     DistMap *m = new DistMap;
-    build_dist(s.code, m);
+    build_dist(code, m);
     dist_cache[gh] = m;
     return *m;
 }
 
-long estimate(const Snap &s, uint64_t gh) {
-    const DistMap &m = dist_for(s, gh);
+// The estimate of a state: hits still needed, then the distance to the next one. It is
+// taken on the grid as the queued animations will leave it in their first frame, so a
+// hit counts from the frame it is made in.
+long estimate(const Snap &s) {
+    uint8_t code[LEVEL_ROWS][LEVEL_COLS];
+    memcpy(code, s.code, sizeof code);
+    for (int i = 0; i < s.num; i++) {
+        const Action &a = s.act[i];
+        if (a.step != 0 || !in_grid(a.row, a.col)) continue;
+        if (a.type == ACTION_WIPE) code[a.row][a.col] = TILE_EMPTY;
+        if (a.type == ACTION_TRANSFORM) code[a.row][a.col] = (uint8_t)a.param2;
+        if (a.type == ACTION_MOVE && in_grid(a.param2, a.param1)) {
+            code[a.param2][a.param1] = code[a.row][a.col];
+            code[a.row][a.col] = TILE_EMPTY;
+        }
+    }
+    const DistMap &m = dist_for(code, grid_hash(code));
     int px = std::min(PW - 1, std::max(0, s.x / 2)), py = std::min(PH - 1, std::max(0, s.y / 2));
     long d = m.d[s.color][py * PW + px];
     // A state from which no hit can be reached ranks behind those that still need a few
-    // more hits but can go on.
+    // more hits but can go on; so does one that is heading into a deadly cell.
     if (d >= FAR) return (long)(m.remaining + 3) * 100000 + 99999;
+    const std::vector<uint8_t> &doom = m.doom[s.color];
+    if (!doom.empty() && (doom[py * PW + px] & (s.dy > 0 ? 1 : 2))) return (long)(m.remaining + 2) * 100000 + d;
     return (long)m.remaining * 100000 + d;
 }
 
@@ -278,6 +412,7 @@ struct Found {
 
 Found solve(const Snap &start, int frame_limit, int width, int verbose) {
     Found res = {0, 0, {}};
+    long sims = 0, deaths = 0;
     events.clear();
     std::vector<Snap> beam(1), next;
     copy_snap(&beam[0], start);
@@ -286,7 +421,7 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
     beam[0].events = 0;
     uint64_t gh = grid_hash(beam[0].code);
     beam[0].key = snap_key(beam[0], gh);
-    beam[0].h = estimate(beam[0], gh);
+    beam[0].h = estimate(beam[0]);
     next.reserve((size_t)width * 3);
     Snap child;
     long best_h = beam[0].h;
@@ -302,15 +437,20 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
                 snap_to_game(s);
                 ball.dx = dx;
                 int outcome = play_frame();
-                if (outcome < 0) continue;
+                sims++;
+                if (outcome < 0) {
+                    deaths++;
+                    continue;
+                }
                 if (outcome > 0) {
                     // Won at the won test of pass `frame`: the last input no longer
-                    // matters, except that a release leaves the next level's ball still.
+                    // matters. It is always a release, which leaves the next level's
+                    // ball still and marks the end of the timeline.
                     res.ok = 1;
                     res.won_frame = frame;
                     for (int e = s.hist; e >= 0; e = events[e].parent) res.path.push_back(events[e]);
                     std::reverse(res.path.begin(), res.path.end());
-                    if (s.dx != 0) res.path.push_back({-1, frame - 1, 0});
+                    res.path.push_back({-1, frame - 1, 0});
                     return res;
                 }
                 copy_snap(&child, s);
@@ -324,7 +464,7 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
                 uint64_t g = grid_hash(child.code);
                 child.key = snap_key(child, g);
                 if (!seen.insert(child.key).second) continue;
-                child.h = estimate(child, g);
+                child.h = estimate(child);
                 next.push_back(child);
             }
         }
@@ -332,16 +472,40 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
             if (verbose) fprintf(stderr, "  frame %d: every way dies\n", frame);
             return res;
         }
-        size_t keep = std::min(next.size(), (size_t)width);
         std::vector<size_t> order(next.size());
         for (size_t i = 0; i < order.size(); i++) order[i] = i;
-        std::partial_sort(order.begin(), order.begin() + keep, order.end(), [&](size_t a, size_t b) {
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             if (next[a].h != next[b].h) return next[a].h < next[b].h;
             return next[a].events < next[b].events;
         });
+        // The beam is shared out by hits still needed: half for the states furthest on,
+        // and shares for those one, two or three hits behind, so that a hit that leads
+        // into a dead end does not take every other way out of the search.
+        std::vector<size_t> chosen;
+        {
+            static const double SHARE[4] = {0.5, 0.25, 0.15, 0.1};
+            long best_rem = next[order[0]].h / 100000;
+            int taken[4] = {0, 0, 0, 0};
+            std::vector<char> used(order.size(), 0);
+            for (size_t i = 0; i < order.size() && chosen.size() < (size_t)width; i++) {
+                long band = next[order[i]].h / 100000 - best_rem;
+                if (band > 3) continue;
+                if (taken[band] >= SHARE[band] * width) continue;
+                taken[band]++;
+                used[i] = 1;
+                chosen.push_back(order[i]);
+            }
+            for (size_t i = 0; i < order.size() && chosen.size() < (size_t)width; i++)
+                if (!used[i]) chosen.push_back(order[i]);
+            std::sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
+                if (next[a].h != next[b].h) return next[a].h < next[b].h;
+                return next[a].events < next[b].events;
+            });
+        }
+        size_t keep = chosen.size();
         beam.resize(keep);
         for (size_t i = 0; i < keep; i++) {
-            copy_snap(&beam[i], next[order[i]]);
+            copy_snap(&beam[i], next[chosen[i]]);
             Snap &b = beam[i];
             if (b.ev_frame >= 0) {
                 events.push_back({b.hist, b.ev_frame, b.ev_dx});
@@ -350,10 +514,24 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
             }
         }
         if (verbose && (beam[0].h / 100000 != best_h / 100000 || frame % 500 == 0)) {
-            fprintf(stderr, "  frame %d: %ld hits left, estimate %ld, beam %zu\n", frame, beam[0].h / 100000,
-                    beam[0].h % 100000, beam.size());
+            fprintf(stderr, "  frame %d: %ld hits left, estimate %ld, beam %zu; best ball at (%d, %d), %s; %ld of %ld moves died\n",
+                    frame, beam[0].h / 100000, beam[0].h % 100000, beam.size(), beam[0].x, beam[0].y,
+                    color_name(beam[0].color), deaths, sims);
         }
         best_h = beam[0].h;
+        if (verbose > 1 && frame % 2000 == 0) {
+            // The best state's grid, for a look at where the search is stuck.
+            for (int r = 0; r < VISIBLE_ROWS; r++) {
+                char row[VISIBLE_COLS + 1];
+                for (int c = 0; c < VISIBLE_COLS; c++) {
+                    int k = beam[0].code[r][c];
+                    row[c] = k == 0 ? '.' : k <= TILE_WALL_LAST ? '#' : (char)('A' + k % 26);
+                    if (beam[0].x / TILE_W == c && beam[0].y / TILE_H == r) row[c] = '@';
+                }
+                row[VISIBLE_COLS] = 0;
+                fprintf(stderr, "    %s\n", row);
+            }
+        }
     }
     if (verbose) fprintf(stderr, "  out of time\n");
     return res;
@@ -445,7 +623,7 @@ void fake_sleep(Uint32 ms) { fake_ms += ms; }
 
 int usage() {
     fprintf(stderr,
-            "usage: levelsolve [--beam W] [--out DIR] N...\n"
+            "usage: levelsolve [--beam W] [--out DIR] [-v] N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
             "(default: the source tree's levels/) for each level index N.\n");
     return 2;
@@ -454,12 +632,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    int width = 600;
+    int width = 600, verbose = 1;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--beam") && i + 1 < argc) {
             width = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "-v")) {
+            verbose = 2;
         } else if (!strcmp(argv[i], "--out") && i + 1 < argc) {
             out_dir = argv[++i];
         } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
@@ -473,6 +653,13 @@ int main(int argc, char **argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     init();
     load_media();
+    // The search plays silently, and draws its animations nowhere.
+    audio_open = 0;
+    scratch = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, screen->format->BitsPerPixel, screen->format->Rmask,
+                                   screen->format->Gmask, screen->format->Bmask, 0);
+    // SDL turns SIGINT and SIGTERM into quit requests; a search should simply stop.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     clock_seam.ticks = fake_ticks;
     clock_seam.sleep = fake_sleep;
     clock_seam.frame_hook = nullptr;
@@ -491,6 +678,15 @@ int main(int argc, char **argv) {
         // The start state exactly as play_game makes it.
         curlevel = n;
         load_newlevel(n, &level);
+        if (memcmp(level.grid, src.lvl.grid, sizeof level.grid) != 0 || level.start_x != src.lvl.start_x ||
+            level.start_y != src.lvl.start_y || level.start_color != src.lvl.start_color ||
+            level.start_down != src.lvl.start_down || level.minutes != src.lvl.minutes ||
+            level.seconds != src.lvl.seconds) {
+            fprintf(stderr, "data/level/level%d.dat differs from %s: build the target data_levels first\n", n,
+                    path.c_str());
+            failed = 1;
+            continue;
+        }
         ball.dx = 0;
         remove_all_actions();
         score = 0;
@@ -502,7 +698,7 @@ int main(int argc, char **argv) {
         int limit = FRAMES_PER_SECOND * (seconds - 1);
         fprintf(stderr, "level %d \"%s\": %d:%02d, up to %d frames\n", n, src.name.c_str(), level.minutes,
                 level.seconds, limit);
-        Found f = solve(start, limit, width, 1);
+        Found f = solve(start, limit, width, verbose);
         if (!f.ok) {
             fprintf(stderr, "level %d: no solution found\n", n);
             failed = 1;
