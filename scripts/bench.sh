@@ -35,11 +35,11 @@ for runtime in sdl12 compat; do
         --benchmark_out="$out/timings-$runtime.json" --benchmark_out_format=json 2>&1 | tee "$out/timings-$runtime.txt"
 done
 
-# One X server for all the whole-process runs.
+# One X server for all the whole-process runs, kept up between clients (-noreset).
 work=$(mktemp -d "${TMPDIR:-/tmp}/xzbench.XXXXXX")
 xvfb_pid=
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ]; do

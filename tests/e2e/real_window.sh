@@ -38,9 +38,10 @@ fail() {
 # A copy of the game, so that dump.bmp and the high-score file stay in the copy.
 cp "$game" "$work/xzarnok" && cp -r "$(dirname "$game")/data" "$work/" || fail "cannot copy the game"
 
-# Xvfb picks a free display and reports its number.
+# Xvfb picks a free display and reports its number; -noreset keeps it from restarting
+# (and refusing connections) whenever its last client leaves.
 rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ]; do
