@@ -84,14 +84,17 @@ void start_game() {
     started = 1;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(XZ_BINARY_DIR) != 0) exit(2);
+    // XZ_BENCH_ROOT names another directory with a data/ to time (other art, say).
+    const char *root = getenv("XZ_BENCH_ROOT");
+    std::string data_root = root && *root ? root : XZ_BINARY_DIR;
+    if (chdir(data_root.c_str()) != 0) exit(2);
     init();
     load_media();
     char name[] = "/tmp/xzbench.XXXXXX";
     if (!mkdtemp(name)) exit(2);
     game_dir = name;
-    std::string cmd = "mkdir -p '" + game_dir + "/data/level' && ln -s '" XZ_BINARY_DIR "/data/art' '" + game_dir +
-                      "/data/art' && ln -s '" XZ_BINARY_DIR "/data/mus' '" + game_dir + "/data/mus'";
+    std::string cmd = "mkdir -p '" + game_dir + "/data/level' && ln -s '" + data_root + "/data/art' '" + game_dir +
+                      "/data/art' && ln -s '" + data_root + "/data/mus' '" + game_dir + "/data/mus'";
     if (system(cmd.c_str()) != 0 || chdir(game_dir.c_str()) != 0) exit(2);
     Level l = busy_level();
     if (!save_level("./data/level/level0.dat", &l)) exit(2);
