@@ -121,7 +121,7 @@ int main(int argc, char **argv) {
         char line[160];
         snprintf(line, sizeof line, "%d  %s", n, name.c_str());
         label(sheet, line, ox, oy + 1, white);
-        snprintf(line, sizeof line, "code %s   time %d:%02d   %s ball, %s", passwd[n], level.minutes, level.seconds,
+        snprintf(line, sizeof line, "code %s   %d:%02d   %s, %s", passwd[n], level.minutes, level.seconds,
                  color_name(level.start_color), level.start_down ? "down" : "up");
         label(sheet, line, ox, oy + 20, grey);
     }
