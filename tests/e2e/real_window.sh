@@ -64,11 +64,24 @@ key() { xdotool key --delay 50 "$@" || fail "xdotool key $*"; }
 # xwd grabs the window in a few milliseconds; ImageMagick reads its dumps.
 shot() { xwd -silent -id "$wid" -out "$work/$1" || fail "cannot take a screenshot $1"; }
 
+# Bright pixels in the top 24 rows of a picture: the status line's text.
+status_lit() {
+    convert "$1" -crop 800x24+0+0 +repage -colorspace gray -threshold 75% -format '%[fx:round(mean*w*h)]' info:
+}
+
 sleep 1.5
 key space          # leaves the intro for the menu
 sleep 1
 key Return         # starts a game at level 0
-sleep 0.6
+# The game is on once the status line shows (a slow start-up, under the sanitizers, say).
+i=0
+while :; do
+    shot wait.xwd
+    [ "$(status_lit "$work/wait.xwd")" -ge 200 ] && break
+    i=$((i + 1)); [ $i -gt 100 ] && fail "no status line within 20 s of Return"
+    sleep 0.2
+done
+sleep 0.3
 
 # The ball is the only thing that moves in the playfield right after the start.
 shot play1.xwd
@@ -104,7 +117,7 @@ size=$(identify -format '%w %h' "$work/window.xwd" 2>/dev/null)
 
 for pic in dump.bmp window.xwd; do
     # The status line: white text on black in the top 24 rows.
-    lit=$(convert "$work/$pic" -crop 800x24+0+0 +repage -colorspace gray -threshold 75% -format '%[fx:round(mean*w*h)]' info:)
+    lit=$(status_lit "$work/$pic")
     [ "$lit" -ge 200 ] || fail "$pic: the status line shows no text ($lit bright pixels)"
     # The playfield: the level's walls, blocks and background in many colours.
     colours=$(convert "$work/$pic" -crop 800x576+0+24 +repage -format '%k' info:)
