@@ -2,6 +2,7 @@
 // line and column; a good source compiles into a level file that the game reads back.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,10 @@
 namespace {
 const std::string LEVELC = std::string(XZ_BINARY_DIR) + "/tools/levelc/levelc";
 
-std::string temp_path(const std::string &name) { return std::string(testing::TempDir()) + name; }
+// Per process: ctest runs the compiler tests side by side.
+std::string temp_path(const std::string &name) {
+    return std::string(testing::TempDir()) + std::to_string(getpid()) + "." + name;
+}
 
 void write_text(const std::string &path, const std::string &text) {
     FILE *f = fopen(path.c_str(), "wb");
