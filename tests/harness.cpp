@@ -52,6 +52,10 @@ void hook() {
 }
 }  // namespace
 
+// Shuts the game down at process exit, as the program does: an audio device left open
+// keeps its mixing thread running while the libraries are unloaded, which crashes.
+static void harness_cleanup() { CleanUp(); }
+
 void harness_init() {
     static int started = 0;
     if (!started) {
@@ -59,6 +63,7 @@ void harness_init() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         init();
         load_media();
+        atexit(harness_cleanup);
         started = 1;
     }
     clock_seam.ticks = fake_ticks;
