@@ -41,6 +41,7 @@ struct Bot {
     int stay = 0;           // frames spent in the current screen
     int last_frame_count = 0;
     int winding_down = 0;   // 1 once the budget is spent: leave everything
+    int leaving = 0;        // 1 once the bot has chosen to quit this run of the menu
     // What the bot has seen, to show the run covered every screen.
     long intros = 0, codes = 0, tables = 0, games = 0, deaths = 0, skips = 0, overs = 0, names = 0,
          outros = 0, quits = 0, tables_checked = 0;
@@ -158,7 +159,8 @@ struct Bot {
             }
             break;
         case MENU: {
-            if (winding_down || chance(1)) {
+            if (winding_down || leaving || chance(1)) {
+                leaving = 1;
                 if (select(3)) {
                     key(chance(50) || winding_down ? SDLK_ESCAPE : SDLK_RETURN);
                     quits++;
@@ -290,6 +292,7 @@ TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
     while (frames < budget && bot.failure.empty()) {
         bot.go(INTRO);
         bot.selection = 0;
+        bot.leaving = 0;
         bot.wait = 0;
         bot.last_frame_count = frame_count;
         // The menu returns when the bot quits; a run that overstays the wind-down is
