@@ -1,6 +1,6 @@
 // The generated pictures: every file the game loads exists with the size its drawing relies
-// on, key colours sit where the game takes them from, and the areas where the game draws
-// text or stars are plain black.
+// on and in the screen's own 16-bit format, key colours sit where the game takes them from,
+// and the areas where the game draws text or stars are plain black.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <cmath>
@@ -46,9 +46,15 @@ std::vector<std::string> tile_names() {
 const char *const kFullScreen[] = {"main", "intro", "screen01", "screen02", "outro", "code", "highscore", "end_game"};
 const char *const kButtons[] = {"start", "enter", "highscore", "quit"};
 
+// Whether s has the game screen's own format, 16-bit RGB565, so that it blits as a copy.
+bool is_rgb565(const SDL_Surface *s) {
+    const SDL_PixelFormat *f = s->format;
+    return f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F && f->Amask == 0;
+}
+
 }  // namespace
 
-TEST(Art, EveryFileLoadsWithTheSizeTheGameDrawsItAt) {
+TEST(Art, EveryFileLoadsWithTheSizeTheGameDrawsItAtInTheScreensFormat) {
     struct Expect {
         std::string path;
         int w, h;
@@ -58,13 +64,12 @@ TEST(Art, EveryFileLoadsWithTheSizeTheGameDrawsItAt) {
     files.push_back({"./data/tiles/background.bmp", 800, 600});
     for (int n = 1; n <= 5; n++) files.push_back({"./data/tiles/ball" + std::to_string(n) + ".bmp", 20, 20});
     for (const char *p : kFullScreen) files.push_back({std::string("./data/art/") + p + ".bmp", 800, 600});
-    files.push_back({"./icon/xzarnok.bmp", 128, 128});
     for (const Expect &e : files) {
         Picture p = load(e.path);
         ASSERT_TRUE(p) << e.path << ": " << SDL_GetError();
         EXPECT_EQ(p->w, e.w) << e.path;
         EXPECT_EQ(p->h, e.h) << e.path;
-        EXPECT_EQ(p->format->BitsPerPixel, 24) << e.path;
+        EXPECT_TRUE(is_rgb565(p.get())) << e.path << ": " << (int)p->format->BitsPerPixel << " bpp";
     }
     // The pictures drawn centred over play: any size that fits the playfield.
     for (const char *p : {"killed", "end_level"}) {
@@ -72,7 +77,20 @@ TEST(Art, EveryFileLoadsWithTheSizeTheGameDrawsItAt) {
         ASSERT_TRUE(pic) << p;
         EXPECT_LE(pic->w, 800) << p;
         EXPECT_LE(pic->h, 576) << p;
+        EXPECT_TRUE(is_rgb565(pic.get())) << p;
     }
+    for (const char *b : kButtons)
+        for (const char *look : {"_1", "_2"}) {
+            Picture pic = load(std::string("./data/art/") + b + look + ".bmp");
+            ASSERT_TRUE(pic) << b << look;
+            EXPECT_TRUE(is_rgb565(pic.get())) << b << look;
+        }
+    // The desktop icon stays 24-bit: the install step converts it to PNG.
+    Picture icon = load("./icon/xzarnok.bmp");
+    ASSERT_TRUE(icon) << SDL_GetError();
+    EXPECT_EQ(icon->w, 128);
+    EXPECT_EQ(icon->h, 128);
+    EXPECT_EQ(icon->format->BitsPerPixel, 24);
 }
 
 TEST(Art, BallsAreKeyedRoundAndOfFiveDistinctColours) {

@@ -1,4 +1,5 @@
-// artgen: draws every picture of the game and writes it as a 24-bit BMP.
+// artgen: draws every picture of the game and writes it as a 16-bit RGB565 BMP, and the
+// desktop icon as a 24-bit one.
 // Usage: artgen <data directory> <icon file>
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -52,7 +53,7 @@ int main(int argc, char **argv) {
     make_dir(data + "/art");
     write_tiles(data + "/tiles");
     write_pictures(data + "/art");
-    save_bmp(icon_image(), argv[2]);
+    save_bmp24(icon_image(), argv[2]);
     close_picture_fonts();
     TTF_Quit();
     return 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 // ---- colours ----
 
@@ -473,7 +474,10 @@ void draw_plain(Image &img, TTF_Font *font, const std::string &text, int x, int 
 
 // ---- output ----
 
-void save_bmp(const Image &img, const std::string &path) {
+// A channel as the 24-bit drawing surface holds it: rounded to 0..255.
+static Uint8 channel8(float v) { return (Uint8)std::lround(clamp255(v)); }
+
+void save_bmp24(const Image &img, const std::string &path) {
     // 24 bits, blue-green-red in memory: the BMP file's own layout.
     SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, img.w, img.h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (!s) {
@@ -485,9 +489,9 @@ void save_bmp(const Image &img, const std::string &path) {
         Uint8 *row = (Uint8 *)s->pixels + y * s->pitch;
         for (int x = 0; x < img.w; x++) {
             Color c = img.px[(size_t)y * img.w + x];
-            row[3 * x + 0] = (Uint8)std::lround(clamp255(c.b));
-            row[3 * x + 1] = (Uint8)std::lround(clamp255(c.g));
-            row[3 * x + 2] = (Uint8)std::lround(clamp255(c.r));
+            row[3 * x + 0] = channel8(c.b);
+            row[3 * x + 1] = channel8(c.g);
+            row[3 * x + 2] = channel8(c.r);
         }
     }
     SDL_UnlockSurface(s);
@@ -495,6 +499,63 @@ void save_bmp(const Image &img, const std::string &path) {
     SDL_FreeSurface(s);
     if (rc != 0) {
         fprintf(stderr, "artgen: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+        exit(1);
+    }
+}
+
+// A colour as the 16-bit files store it: each channel rounded to 0..255 as on a 24-bit
+// surface, then truncated (red and blue to 5 bits, green to 6), as SDL blits 24-bit pixels
+// onto the 565 screen; so the screen shows the same pixels as it did from 24-bit files.
+static Uint16 rgb565(Color c) {
+    return (Uint16)((channel8(c.r) >> 3) << 11 | (channel8(c.g) >> 2) << 5 | channel8(c.b) >> 3);
+}
+
+static void put16(std::vector<Uint8> &out, Uint16 v) {
+    out.push_back((Uint8)(v & 0xFF));
+    out.push_back((Uint8)(v >> 8));
+}
+
+static void put32(std::vector<Uint8> &out, Uint32 v) {
+    for (int i = 0; i < 4; i++) out.push_back((Uint8)(v >> (8 * i)));
+}
+
+void save_bmp(const Image &img, const std::string &path) {
+    // File header (14 bytes), BITMAPINFOHEADER (40) with BI_BITFIELDS, the three masks
+    // (12), then the rows bottom-up, each padded to a multiple of 4 bytes.
+    const Uint32 kHeaders = 14 + 40 + 12;
+    const Uint32 row_bytes = ((Uint32)img.w * 2 + 3) & ~3u;
+    const Uint32 image_bytes = row_bytes * (Uint32)img.h;
+    std::vector<Uint8> out;
+    out.reserve(kHeaders + image_bytes);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, kHeaders + image_bytes);  // bfSize
+    put16(out, 0);                       // bfReserved1
+    put16(out, 0);                       // bfReserved2
+    put32(out, kHeaders);                // bfOffBits
+    put32(out, 40);                      // biSize
+    put32(out, (Uint32)img.w);           // biWidth
+    put32(out, (Uint32)img.h);           // biHeight: positive, bottom-up
+    put16(out, 1);                       // biPlanes
+    put16(out, 16);                      // biBitCount
+    put32(out, 3);                       // biCompression: BI_BITFIELDS
+    put32(out, image_bytes);             // biSizeImage
+    put32(out, 2835);                    // biXPelsPerMeter (72 dpi)
+    put32(out, 2835);                    // biYPelsPerMeter
+    put32(out, 0);                       // biClrUsed
+    put32(out, 0);                       // biClrImportant
+    put32(out, 0xF800);                  // red mask
+    put32(out, 0x07E0);                  // green mask
+    put32(out, 0x001F);                  // blue mask
+    for (int y = img.h - 1; y >= 0; y--) {
+        for (int x = 0; x < img.w; x++) put16(out, rgb565(img.px[(size_t)y * img.w + x]));
+        for (Uint32 pad = (Uint32)img.w * 2; pad < row_bytes; pad++) out.push_back(0);
+    }
+    FILE *f = fopen(path.c_str(), "wb");
+    bool ok = f && fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f && fclose(f) != 0) ok = false;
+    if (!ok) {
+        fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
         exit(1);
     }
 }

@@ -1,5 +1,5 @@
 // Small drawing kit of the art generator: an RGB image, shapes by signed distance with
-// antialiased edges, gradients, bevels, seeded noise, text masks and 24-bit BMP output.
+// antialiased edges, gradients, bevels, seeded noise, text masks and BMP output.
 #pragma once
 #include <SDL_ttf.h>
 #include <cstdint>
@@ -128,5 +128,9 @@ void draw_text_centered(Image &img, TTF_Font *font, const std::string &text, int
 // Plain one-colour text.
 void draw_plain(Image &img, TTF_Font *font, const std::string &text, int x, int y, Color c);
 
-// Writes img as a 24-bit BMP; exits with a message on failure.
+// Output; both exit with a message on failure.
+// Writes img as a 16-bit RGB565 BMP (bit-field masks), the game screen's own format, so the
+// game blits its pictures as plain copies.
 void save_bmp(const Image &img, const std::string &path);
+// Writes img as a 24-bit BMP (the desktop icon, which the install step converts).
+void save_bmp24(const Image &img, const std::string &path);
