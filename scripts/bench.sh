@@ -8,8 +8,7 @@
 #
 #   scripts/bench.sh [build dir]       (default build/; results in <build>/bench/)
 # XZ_BENCH_SECONDS (10) sets each sitting; XZ_BENCH_AUDIO (dummy) is the SDL audio
-# driver of the game's runs ("none" runs it without an audio device); XZ_BENCH_ART16=1
-# adds timings on 16-bit pictures (below).
+# driver of the game's runs ("none" runs it without an audio device).
 set -e
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -35,22 +34,6 @@ for runtime in sdl12 compat; do
         --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_out="$out/timings-$runtime.json" --benchmark_out_format=json 2>&1 | tee "$out/timings-$runtime.txt"
 done
-
-# With XZ_BENCH_ART16=1 the timings run again on a copy of the data whose pictures are
-# stored in the screen's own 16-bit format (RGB565), to show what the pictures' format
-# costs each blit.
-if [ "${XZ_BENCH_ART16:-0}" = 1 ]; then
-    echo "== Timings with 16-bit pictures (sdl12)"
-    root16=$(mktemp -d "${TMPDIR:-/tmp}/xzart16.XXXXXX")
-    cp -r "$build/data" "$root16/"
-    for f in "$root16"/data/art/*.bmp "$root16"/data/tiles/*.bmp; do
-        convert "$f" -define bmp:subtype=RGB565 "$f.565.bmp" && mv "$f.565.bmp" "$f"
-    done
-    XZ_BENCH_ROOT=$root16 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/xzbench" \
-        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-        --benchmark_filter='PlayPass|DrawLevel|DoAction|UpdateLevel' 2>&1 | tee "$out/timings-sdl12-art16.txt"
-    rm -rf "$root16"
-fi
 
 # One X server for all the whole-process runs, kept up between clients (-noreset).
 work=$(mktemp -d "${TMPDIR:-/tmp}/xzbench.XXXXXX")
