@@ -224,12 +224,12 @@ Color sphere_light(Color base, float nx, float ny, float ambient, float gloss) {
     float diff = std::max(0.0f, nx * lx + ny * ly + nz * lz);
     // Reflection of the light about the normal, against the view (0, 0, 1).
     float rz = 2 * (nx * lx + ny * ly + nz * lz) * nz - lz;
-    float spec = std::pow(std::max(0.0f, rz), 24.0f) * gloss;
+    float specular = std::pow(std::max(0.0f, rz), 24.0f) * gloss;
     Color c = shade(base, ambient + (1.1f - ambient) * diff);
     // A faint rim light from below keeps the dark side readable.
     float rim = std::pow(1 - nz, 3.0f) * std::max(0.0f, ny) * 0.35f;
     c = mix(c, lighten(base, 0.3f), rim);
-    return mix(c, rgb(255, 255, 255), clamp01(spec));
+    return mix(c, rgb(255, 255, 255), clamp01(specular));
 }
 
 // Light direction shared by every relief: from the upper left, towards the viewer.
@@ -247,9 +247,9 @@ static Color relief_light(Color base, float gx, float gy, float gloss) {
     float flat = kLz / ll;
     float lum = d / flat;  // 1 on a flat face
     float rz = 2 * d * nz - kLz / ll;
-    float spec = std::pow(std::max(0.0f, rz), 16.0f) * gloss * (1 - nz) * 2.5f;
+    float specular = std::pow(std::max(0.0f, rz), 16.0f) * gloss * (1 - nz) * 2.5f;
     Color c = shade(base, 0.2f + 0.8f * lum);
-    return mix(c, rgb(255, 255, 255), clamp01(spec));
+    return mix(c, rgb(255, 255, 255), clamp01(specular));
 }
 
 void fill_embossed(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, const Paint &paint,
