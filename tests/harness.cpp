@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <cstring>
 #include <sstream>
 #include "shell/clock.h"
@@ -229,4 +230,48 @@ std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &lev
         if (!save_level(name, &lvl)) return "";
     }
     return dir;
+}
+
+std::string harness_read_file(const std::string &path) {
+    std::string s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
+Uint16 surf_px(SDL_Surface *s, int x, int y) { return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x); }
+
+static std::map<std::string, SDL_Surface *> pictures;
+
+SDL_Surface *picture(const std::string &name) {
+    SDL_Surface *&s = pictures[name];
+    if (!s) {
+        SDL_Surface *raw = SDL_LoadBMP(("./data/art/" + name).c_str());
+        if (raw) s = SDL_ConvertSurface(raw, screen->format, SDL_SWSURFACE);
+        SDL_FreeSurface(raw);
+    }
+    return s;
+}
+
+void free_pictures() {
+    for (auto &p : pictures) SDL_FreeSurface(p.second);
+    pictures.clear();
+}
+
+double shown(SDL_Surface *img, int x, int y, int step) {
+    if (!img) return 0;
+    int seen = 0, same = 0;
+    for (int j = 0; j < img->h; j += step)
+        for (int i = 0; i < img->w; i += step) {
+            Uint16 want = surf_px(img, i, j);
+            if (!want || x + i >= 800 || y + j >= 600) continue;
+            seen++;
+            same += screen_px(x + i, y + j) == want;
+        }
+    return seen ? (double)same / seen : 0;
 }

@@ -65,3 +65,17 @@ void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b);
 // (the records get the signature stored into them). Leave it with
 // harness_leave_temp_dir. Returns the directory's path, empty on a failure.
 std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &levels);
+
+// The whole content of a file, or "" when it cannot be read.
+std::string harness_read_file(const std::string &path);
+
+// A 16-bit pixel of the screen, or of surface s (which must be 16-bit).
+Uint16 screen_px(int x, int y);
+Uint16 surf_px(SDL_Surface *s, int x, int y);
+// A picture of data/art in the screen's format (black stays 0), loaded once until
+// free_pictures releases them all.
+SDL_Surface *picture(const std::string &name);
+void free_pictures();
+// Of img's non-black pixels (every step-th in each direction), the fraction that the
+// screen shows unchanged with img's corner at (x, y). Black is skipped: stars run there.
+double shown(SDL_Surface *img, int x, int y, int step = 3);

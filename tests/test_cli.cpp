@@ -1,5 +1,6 @@
 // The command line and start-up failures, checked by running the built program.
 #include <gtest/gtest.h>
+#include "harness.h"
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -14,16 +15,6 @@ struct ProgramRun {
     std::string err;
 };
 
-std::string slurp(const std::string &path) {
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 // Runs the program at exe with args under the dummy drivers, from directory cwd.
 ProgramRun run(const std::string &exe, const std::string &args, const std::string &cwd = "/") {
@@ -36,8 +27,8 @@ ProgramRun run(const std::string &exe, const std::string &args, const std::strin
     int st = system(cmd.c_str());
     ProgramRun r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = slurp(o);
-    r.err = slurp(e);
+    r.out = harness_read_file(o);
+    r.err = harness_read_file(e);
     return r;
 }
 

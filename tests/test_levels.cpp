@@ -1,6 +1,7 @@
 // The level compiler: malformed and unplayable sources are rejected at the right file,
 // line and column; a good source compiles into a level file that the game reads back.
 #include <gtest/gtest.h>
+#include "harness.h"
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -26,16 +27,6 @@ void write_text(const std::string &path, const std::string &text) {
     fclose(f);
 }
 
-std::string slurp(const std::string &path) {
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 // Runs the compiler on source text; returns its exit status and its standard error.
 int compile(const std::string &text, const std::string &src, const std::string &out, std::string *err) {
@@ -43,7 +34,7 @@ int compile(const std::string &text, const std::string &src, const std::string &
     std::string errfile = temp_path("levelc.err");
     std::string cmd = LEVELC + " " + src + " " + out + " 2>" + errfile;
     int status = system(cmd.c_str());
-    *err = slurp(errfile);
+    *err = harness_read_file(errfile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -106,7 +97,7 @@ TEST(LevelCompiler, GoodSourceCompilesAndLoads) {
     remove(out.c_str());
     ASSERT_EQ(0, compile(source(), temp_path("good.txt"), out, &err)) << err;
     EXPECT_EQ("", err);
-    EXPECT_EQ((size_t)LEVEL_FILE_SIZE, slurp(out).size());
+    EXPECT_EQ((size_t)LEVEL_FILE_SIZE, harness_read_file(out).size());
     Level l;
     memset(&l, 0xCD, sizeof l);
     ASSERT_EQ(1, load_level(out.c_str(), &l));

@@ -13,16 +13,6 @@
 #include "shell/clock.h"
 
 namespace {
-std::string slurp(const std::string &path) {
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 // Starts a game as the menu does: the current code picks the start level.
 void start_with_code(const char *code) {
@@ -63,7 +53,7 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     const int n = GetParam();
     harness_init();
     std::string path = std::string(XZ_SOURCE_DIR) + "/levels/level" + std::to_string(n) + ".solution";
-    std::string text = slurp(path);
+    std::string text = harness_read_file(path);
     ASSERT_FALSE(text.empty()) << path;
     Timeline timeline;
     std::string error;

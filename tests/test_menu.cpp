@@ -12,43 +12,6 @@
 #include "shell/startup.h"
 
 namespace {
-Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
-Uint16 surf_px(SDL_Surface *s, int x, int y) {
-    return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
-}
-
-// Pictures of the game in the screen's format (black stays 0), loaded once per test.
-std::map<std::string, SDL_Surface *> pictures;
-SDL_Surface *picture(const std::string &name) {
-    SDL_Surface *&s = pictures[name];
-    if (!s) {
-        SDL_Surface *raw = SDL_LoadBMP(("./data/art/" + name).c_str());
-        if (raw) s = SDL_ConvertSurface(raw, screen->format, SDL_SWSURFACE);
-        SDL_FreeSurface(raw);
-    }
-    return s;
-}
-void free_pictures() {
-    for (auto &p : pictures)
-        SDL_FreeSurface(p.second);
-    pictures.clear();
-}
-
-// Of img's non-black pixels (every 3rd in each direction), the fraction that the screen
-// shows unchanged with img's corner at (x, y). Black is skipped: stars run there.
-double shown(SDL_Surface *img, int x, int y) {
-    if (!img) return 0;
-    int seen = 0, same = 0;
-    for (int j = 0; j < img->h; j += 3)
-        for (int i = 0; i < img->w; i += 3) {
-            Uint16 want = surf_px(img, i, j);
-            if (!want || x + i >= 800 || y + j >= 600) continue;
-            seen++;
-            same += screen_px(x + i, y + j) == want;
-        }
-    return seen ? (double)same / seen : 0;
-}
-
 const char *const entry_names[4] = {"start", "enter", "highscore", "quit"};
 
 // The entry whose selected image the screen shows, -1 when not exactly one is, -2 when
