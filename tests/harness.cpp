@@ -1,6 +1,9 @@
 // Test harness: the real game, headless, with an instant clock and scripted input.
 #include "harness.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -28,14 +31,13 @@ Uint32 fake_ticks() { return harness_ticks; }
 void fake_sleep(Uint32 ms) { harness_ticks += ms; }
 
 void push(const ScriptEvent &se) {
+    if (se.type == SDL_KEYDOWN || se.type == SDL_KEYUP) {
+        harness_push_key(se.type, se.key);
+        return;
+    }
     SDL_Event e;
     SDL_memset(&e, 0, sizeof e);
     e.type = (Uint8)se.type;
-    if (se.type == SDL_KEYDOWN || se.type == SDL_KEYUP) {
-        e.key.type = (Uint8)se.type;
-        e.key.state = se.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = se.key;
-    }
     SDL_PushEvent(&e);
 }
 
@@ -274,4 +276,36 @@ double shown(SDL_Surface *img, int x, int y, int step) {
             same += screen_px(x + i, y + j) == want;
         }
     return seen ? (double)same / seen : 0;
+}
+
+void harness_push_key(int type, SDLKey key) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = (Uint8)type;
+    e.key.type = (Uint8)type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+struct FileSizeLimit::Saved {
+    struct sigaction action;
+    rlimit limit;
+};
+
+FileSizeLimit::FileSizeLimit(long limit) : saved(new Saved) {
+    // A write past the limit raises SIGXFSZ; ignored, the write fails with EFBIG.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved->action);
+    getrlimit(RLIMIT_FSIZE, &saved->limit);
+    rlimit small = saved->limit;
+    small.rlim_cur = (rlim_t)limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved->limit);
+    sigaction(SIGXFSZ, &saved->action, nullptr);
+    delete saved;
 }

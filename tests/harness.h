@@ -39,6 +39,19 @@ int harness_run(const std::function<void()> &body, const Timeline &timeline, int
                 const std::function<void()> &at_stop = nullptr,
                 const std::function<void()> &every_frame = nullptr);
 
+// Pushes a key press or release (type SDL_KEYDOWN or SDL_KEYUP) into SDL's queue now.
+void harness_push_key(int type, SDLKey key);
+
+// While alive, writes past limit bytes fail (even for root), as on a full disk.
+struct FileSizeLimit {
+    explicit FileSizeLimit(long limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    struct Saved;
+    Saved *saved;
+};
+
 // Convenience builders.
 ScriptEvent press(int frame, SDLKey key);
 ScriptEvent release(int frame, SDLKey key);

@@ -2,8 +2,6 @@
 // screen's fade, formats and leaving.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -173,17 +171,11 @@ TEST_F(HighscoreFile, FailedWriteLeavesTheOldFileByteForByte) {
 
     // The disk fills up in the middle of the write: a file size limit makes writes
     // fail even for root.
-    struct sigaction ign = {}, saved;
-    ign.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ign, &saved);
-    rlimit lim, small;
-    getrlimit(RLIMIT_FSIZE, &lim);
-    small = lim;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    int result = write_highscores(p.c_str(), t);
-    setrlimit(RLIMIT_FSIZE, &lim);
-    sigaction(SIGXFSZ, &saved, nullptr);
+    int result;
+    {
+        FileSizeLimit full_disk(100);
+        result = write_highscores(p.c_str(), t);
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(read_file(p), old);
     EXPECT_EQ(listing(dir), std::vector<std::string>{"hs"});

@@ -1,8 +1,6 @@
 // The name entry after a lost game: the place rule, the typed name through scripted keys,
 // the insertion into the table and the file written back.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -193,19 +191,12 @@ TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     score = 5000;
     curlevel = 9;
     // A file size limit makes the write fail halfway, even for root.
-    struct sigaction ign = {}, saved;
-    ign.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ign, &saved);
-    rlimit lim, small;
-    getrlimit(RLIMIT_FSIZE, &lim);
-    small = lim;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    int result = -1;
-    Timeline t = {press(1, SDLK_m), press(2, SDLK_e), press(3, SDLK_RETURN)};
-    int returned = harness_run([&] { result = manage_score(); }, t, 100);
-    setrlimit(RLIMIT_FSIZE, &lim);
-    sigaction(SIGXFSZ, &saved, nullptr);
+    int result = -1, returned;
+    {
+        FileSizeLimit full_disk(100);
+        Timeline t = {press(1, SDLK_m), press(2, SDLK_e), press(3, SDLK_RETURN)};
+        returned = harness_run([&] { result = manage_score(); }, t, 100);
+    }
     EXPECT_EQ(returned, 1);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(file_bytes(highscore_file), old);

@@ -50,15 +50,7 @@ struct Bot {
     int chance(int percent) { return (int)(rng() % 100) < percent; }
     int between(int lo, int hi) { return lo + (int)(rng() % (unsigned)(hi - lo + 1)); }
 
-    void key(SDLKey k, int type = SDL_KEYDOWN) {
-        SDL_Event e;
-        SDL_memset(&e, 0, sizeof e);
-        e.type = (Uint8)type;
-        e.key.type = (Uint8)type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = k;
-        SDL_PushEvent(&e);
-    }
+    void key(SDLKey k, int type = SDL_KEYDOWN) { harness_push_key(type, k); }
     void go(Where w) {
         where = w;
         stay = 0;

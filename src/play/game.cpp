@@ -98,14 +98,7 @@ void end_level() {
 // The game-over screen, then the name entry or the wait for Escape with the end music.
 static void game_over() {
     halt_music();
-    SDL_Surface *picture = SDL_LoadBMP("./data/art/end_game.bmp");
-    if (picture) {
-        if (screen) {
-            SDL_Rect at = {0, 0, 0, 0};
-            SDL_BlitSurface(picture, nullptr, screen, &at);
-        }
-        SDL_FreeSurface(picture);
-    }
+    draw_picture("./data/art/end_game.bmp");
     snprintf(outtxt, sizeof outtxt, "IN LEVEL %d", curlevel);
     put_text_centered(outtxt, 350, white, 0);
     snprintf(outtxt, sizeof outtxt, "with %d points ", score);

@@ -29,13 +29,6 @@ void append_key_char(char *text, int sym) {
     text[len + 1] = 0;
 }
 
-void draw_picture(const char *file) {
-    SDL_Surface *pic = SDL_LoadBMP(file);
-    if (!pic) return;
-    if (screen) SDL_BlitSurface(pic, nullptr, screen, nullptr);
-    SDL_FreeSurface(pic);
-}
-
 // Draws text in colour on black with its own centring in the band x 300..800, and
 // returns its rectangle (size 0 when nothing could be rendered).
 static SDL_Rect draw_field(const char *text, SDL_Color colour) {

@@ -17,6 +17,3 @@ void enter_code();
 // modulo 256, no Shift applied. A symbol that is a multiple of 256 appends nothing.
 // The caller keeps the text short enough for one more character.
 void append_key_char(char *text, int sym);
-// Draws a full-screen picture at (0, 0) and releases it; a picture that cannot be
-// loaded is skipped.
-void draw_picture(const char *file);

@@ -14,18 +14,6 @@
 // pictures, then the cycle starts again.
 enum { STAR_FRAMES = 500, SCREEN02_FRAME = 1000, CYCLE_FRAMES = 1500 };
 
-// Draws a full-screen picture at (0, 0) without showing it; a picture that cannot be
-// loaded is skipped. Returns 1 when it was drawn.
-static int draw_picture(const char *file) {
-    out = SDL_LoadBMP(file);
-    if (!out) return 0;
-    SDL_Rect at = {0, 0, 0, 0};
-    SDL_BlitSurface(out, nullptr, screen, &at);
-    SDL_FreeSurface(out);
-    out = nullptr;
-    return 1;
-}
-
 // Draws a full-screen picture and shows the whole screen.
 static void show_picture(const char *file) {
     if (draw_picture(file)) push_screen();

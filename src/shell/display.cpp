@@ -2,6 +2,7 @@
 #include "shell/display.h"
 
 #include "shell/startup.h"
+#include "shell/text.h"
 
 long display_calls = 0;
 
@@ -44,3 +45,15 @@ void flush_pushes() {
 }
 
 int pending_pushes() { return num_pending; }
+
+int draw_picture(const char *file) {
+    out = SDL_LoadBMP(file);
+    if (!out) return 0;
+    if (screen) {
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_BlitSurface(out, nullptr, screen, &at);
+    }
+    SDL_FreeSurface(out);
+    out = nullptr;
+    return 1;
+}

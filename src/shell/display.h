@@ -11,5 +11,8 @@ void push_screen();
 void flush_pushes();
 // Number of rectangles waiting for the next flush.
 int pending_pushes();
+// Draws a full-screen BMP at (0, 0) onto the screen without pushing it, through the
+// scratch handle `out`; a picture that cannot be loaded is skipped. 1 when drawn.
+int draw_picture(const char *file);
 // Display calls made so far (each SDL_UpdateRect or SDL_UpdateRects counts one).
 extern long display_calls;
