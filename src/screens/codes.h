@@ -12,8 +12,3 @@ extern char curpasswd[100];
 int get_password_level();
 // The code-entry screen.
 void enter_code();
-
-// Appends the character of a typed key to the zero-terminated text: the key symbol
-// modulo 256, no Shift applied. A symbol that is a multiple of 256 appends nothing.
-// The caller keeps the text short enough for one more character.
-void append_key_char(char *text, int sym);

@@ -4,11 +4,9 @@
 
 #include <cstring>
 #include "play/game.h"
-#include "screens/codes.h"
+#include "screens/text_field.h"
 #include "shell/clock.h"
-#include "shell/display.h"
 #include "shell/sound.h"
-#include "shell/startup.h"
 #include "shell/text.h"
 
 int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score) {
@@ -20,48 +18,19 @@ int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score) {
 // Reads typed keys until Return into name (at most 19 characters), drawing it centred
 // at y 470 on the game-over screen.
 static void take_name(char name[100]) {
-    char shown[100];
-    memset(name, 0, 100);
-    memset(shown, 0, sizeof shown);
-    SDL_Rect erase_rect = {0, 0, 0, 0};
-    int redraw = 0, drawn = 0;
-    SDL_Color blue = rgb(0, 0, 238);
-
+    TextField field;
+    init_text_field(&field, 0, 800, 470, rgb(0, 0, 238), 19);
     for (;;) {
         keep_music(mus_end, MUSIC_VOLUME_TITLE);
-        if (redraw) {
-            if (drawn && shown[0]) {
-                // dst still holds the rectangle of the name drawn last.
-                SDL_Surface *s = render_text(shown, black);
-                if (s) {
-                    SDL_Rect r = dst;
-                    if (screen) SDL_BlitSurface(s, nullptr, screen, &r);
-                    SDL_FreeSurface(s);
-                }
-                erase_rect = dst;
-            }
-            strcpy(shown, name);
-            if (shown[0]) put_text_centered(shown, 470, blue, 1);
-            if (drawn) push_rect(erase_rect);
-            drawn = 1;
-            redraw = 0;
-        }
+        draw_text_field(&field);
 
         SDL_Event event;
         if (!poll_event_idle(&event) || event.type != SDL_KEYDOWN) continue;
         int sym = event.key.keysym.sym;
-        if (sym == SDLK_RETURN) return;
-        if (sym == SDLK_BACKSPACE) {
-            size_t len = strlen(name);
-            if (len > 0) {
-                name[len - 1] = 0;
-                redraw = 1;
-            }
-        } else if (strlen(name) <= 18) {
-            append_key_char(name, sym);
-            redraw = 1;
-        }
+        if (sym == SDLK_RETURN) break;
+        text_field_key(&field, sym);
     }
+    memcpy(name, field.typed, sizeof field.typed);
 }
 
 int manage_score() {
@@ -78,7 +47,8 @@ int manage_score() {
     char name[100];
     take_name(name);
 
-    for (int k = HIGHSCORE_ENTRIES - 1; k > place; k--) table[k] = table[k - 1];
+    for (int k = HIGHSCORE_ENTRIES - 1; k > place; k--)
+        table[k] = table[k - 1];
     HighscoreEntry &e = table[place];
     memset(e.name, 0, sizeof e.name);
     memcpy(e.name, name, strnlen(name, sizeof e.name - 1));
