@@ -45,7 +45,8 @@ Level busy_level() {
             l.grid[r][c].code = (uint8_t)(TILE_SMOKE + (r + c) % NUM_COLORS);
     static const int kinds[] = {TILE_SPIDER, TILE_SKORPION, TILE_EGG, TILE_SANDSTONE, TILE_CRUCIFIX};
     for (int r = 1; r <= 10; r++)
-        for (int c = 11; c <= 23; c++) l.grid[r][c].code = (uint8_t)(kinds[(r + c) % 5] + (r * c) % NUM_COLORS);
+        for (int c = 11; c <= 23; c++)
+            l.grid[r][c].code = (uint8_t)(kinds[(r + c) % 5] + (r * c) % NUM_COLORS);
     l.grid[14][31].code = TILE_SKORPION;
     l.minutes = 99;
     l.start_x = 36;
@@ -66,10 +67,18 @@ void fill_actions() {
         int type = types[k % 4];
         int code = level.grid[row][col].code ? level.grid[row][col].code : TILE_SPIDER + k % 5;
         switch (type) {
-        case ACTION_MOVE: add_action(type, col, row, col + 1, row); break;
-        case ACTION_WIPE: add_action(type, col, row, 0, 0); break;
-        case ACTION_TRANSFORM: add_action(type, col, row, code, TILE_SPIDER + k % 5); break;
-        default: add_action(type, col, row, TILE_SANDSTONE + k % 5, 0); break;
+            case ACTION_MOVE:
+                add_action(type, col, row, col + 1, row);
+                break;
+            case ACTION_WIPE:
+                add_action(type, col, row, 0, 0);
+                break;
+            case ACTION_TRANSFORM:
+                add_action(type, col, row, code, TILE_SPIDER + k % 5);
+                break;
+            default:
+                add_action(type, col, row, TILE_SANDSTONE + k % 5, 0);
+                break;
         }
     }
 }
@@ -93,8 +102,9 @@ void start_game() {
     char name[] = "/tmp/xzbench.XXXXXX";
     if (!mkdtemp(name)) exit(2);
     game_dir = name;
-    std::string cmd = "mkdir -p '" + game_dir + "/data/level' && ln -s '" + data_root + "/data/art' '" + game_dir +
-                      "/data/art' && ln -s '" + data_root + "/data/mus' '" + game_dir + "/data/mus'";
+    std::string cmd = "mkdir -p '" + game_dir + "/data/level' && ln -s '" + data_root + "/data/art' '" +
+                      game_dir + "/data/art' && ln -s '" + data_root + "/data/mus' '" + game_dir +
+                      "/data/mus'";
     if (system(cmd.c_str()) != 0 || chdir(game_dir.c_str()) != 0) exit(2);
     Level l = busy_level();
     if (!save_level("./data/level/level0.dat", &l)) exit(2);
@@ -118,9 +128,9 @@ void push_key(SDLKey key) {
 // kept to report their median and their 99th percentile.
 struct LoopRun {
     benchmark::State *state = nullptr;
-    int warmup = 0;          // hook frames before timing starts
-    int timing = 0;          // 1 while iterations run
-    int finished = 0;        // 1 once the loop has been asked to leave
+    int warmup = 0;    // hook frames before timing starts
+    int timing = 0;    // 1 while iterations run
+    int finished = 0;  // 1 once the loop has been asked to leave
     void (*each_pass)() = nullptr;
     Clock::time_point last;
     std::vector<double> passes_us;
@@ -136,7 +146,8 @@ void loop_hook() {
         return;
     }
     Clock::time_point now = Clock::now();
-    if (run.timing) run.passes_us.push_back(std::chrono::duration<double, std::micro>(now - run.last).count());
+    if (run.timing)
+        run.passes_us.push_back(std::chrono::duration<double, std::micro>(now - run.last).count());
     if (!run.state->KeepRunning()) {
         run.finished = 1;
         push_key(SDLK_ESCAPE);
@@ -193,7 +204,13 @@ static void BM_PlayPass(benchmark::State &state) {
     drive(state, play_body, 60, play_pass_setup);
     running_anims = MAX_ACTIONS;
 }
-BENCHMARK(BM_PlayPass)->ArgName("animations")->Arg(100)->Arg(0)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayPass)
+    ->ArgName("animations")
+    ->Arg(100)
+    ->Arg(0)
+    ->Arg(25)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 
 static void BM_MenuFrame(benchmark::State &state) {
     menu_frames = 0;
@@ -215,12 +232,18 @@ static void BM_Bgfx(benchmark::State &state) {
         flush_pushes();
     }
 }
-BENCHMARK(BM_Bgfx)->ArgName("mode")->Arg(BGFX_HSCROLL)->Arg(BGFX_ZOOM)->Arg(BGFX_VSCROLL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bgfx)
+    ->ArgName("mode")
+    ->Arg(BGFX_HSCROLL)
+    ->Arg(BGFX_ZOOM)
+    ->Arg(BGFX_VSCROLL)
+    ->Unit(benchmark::kMicrosecond);
 
 static void BM_DrawLevel(benchmark::State &state) {
     start_game();
     load_level("./data/level/level0.dat", &level);
-    for (auto _ : state) draw_level(&tileset);
+    for (auto _ : state)
+        draw_level(&tileset);
 }
 BENCHMARK(BM_DrawLevel)->Unit(benchmark::kMicrosecond);
 
@@ -266,8 +289,10 @@ static void BM_DoAction(benchmark::State &state) {
             fill_actions();
         } else {
             for (int k = num_action; k < MAX_ACTIONS; k++)
-                add_action(kinds[only], 11 + k % 12, 1 + k % 10, kinds[only] == ACTION_MOVE ? 12 + k % 12 : TILE_SPIDER,
-                           kinds[only] == ACTION_MOVE ? 1 + k % 10 : (kinds[only] == ACTION_TRANSFORM ? TILE_EGG : 0));
+                add_action(kinds[only], 11 + k % 12, 1 + k % 10,
+                           kinds[only] == ACTION_MOVE ? 12 + k % 12 : TILE_SPIDER,
+                           kinds[only] == ACTION_MOVE ? 1 + k % 10
+                                                      : (kinds[only] == ACTION_TRANSFORM ? TILE_EGG : 0));
         }
         state.ResumeTiming();
         do_action(&level, screen, &tileset);

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (strlen(e.name) != len || memcmp(e.name, rec, len)) fuzz_fail("a name differs from its record");
         int32_t score = (int32_t)((uint32_t)rec[20] | ((uint32_t)rec[21] << 8) | ((uint32_t)rec[22] << 16) |
                                   ((uint32_t)rec[23] << 24));
-        if (e.score != score || e.level != (int8_t)rec[24]) fuzz_fail("a score or level differs from its record");
+        if (e.score != score || e.level != (int8_t)rec[24])
+            fuzz_fail("a score or level differs from its record");
     }
 
     // Written back, the table is a whole file that reads the same.
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string out = dir + "/highscore.zrk";
     if (!write_highscores(out.c_str(), table)) fuzz_fail("write_highscores failed in the scratch directory");
     struct stat st;
-    if (stat(out.c_str(), &st) != 0 || st.st_size != HIGHSCORE_FILE_SIZE) fuzz_fail("the written file is not 250 bytes");
+    if (stat(out.c_str(), &st) != 0 || st.st_size != HIGHSCORE_FILE_SIZE)
+        fuzz_fail("the written file is not 250 bytes");
     if (count_files(dir) != 1) fuzz_fail("the write left a temporary file behind");
     HighscoreEntry back[HIGHSCORE_ENTRIES];
     if (!read_highscores(out.c_str(), back)) fuzz_fail("the written file does not read whole");

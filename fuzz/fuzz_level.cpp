@@ -9,7 +9,8 @@
 static void fill_pattern(Level *lvl) {
     memset(lvl, 0, sizeof *lvl);
     unsigned char *p = (unsigned char *)lvl;
-    for (size_t i = 0; i < sizeof *lvl; i++) p[i] = (unsigned char)(0xA5 ^ (i * 7));
+    for (size_t i = 0; i < sizeof *lvl; i++)
+        p[i] = (unsigned char)(0xA5 ^ (i * 7));
 }
 
 // The record that reading data over `before` must give, field by field as the format
@@ -22,8 +23,8 @@ static int expected_load(const uint8_t *data, size_t size, const Level &before, 
             want->magic = (want->magic & ~(0xFFu << (8 * i))) | ((uint32_t)data[i] << (8 * i));
         return 0;
     }
-    want->magic = (uint32_t)data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) |
-                  ((uint32_t)data[3] << 24);
+    want->magic =
+        (uint32_t)data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) | ((uint32_t)data[3] << 24);
     if (want->magic != LEVEL_MAGIC) return 0;
     size_t at = 4;
     auto byte = [&](uint8_t *field) {
@@ -38,7 +39,8 @@ static int expected_load(const uint8_t *data, size_t size, const Level &before, 
     for (int r = 0; r < LEVEL_ROWS; r++)
         for (int c = 0; c < LEVEL_COLS; c++) {
             byte(&want->grid[r][c].code);
-            for (int i = 0; i < 3; i++) byte(&want->grid[r][c].extra[i]);
+            for (int i = 0; i < 3; i++)
+                byte(&want->grid[r][c].extra[i]);
         }
     byte(&want->minutes);
     byte(&want->seconds);

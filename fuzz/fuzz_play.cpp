@@ -46,12 +46,23 @@ static void steer() {
     }
     if ((size_t)frame > script_len) return;
     uint8_t b = script[frame - 1];
-    static const SDLKey keys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_F5, SDLK_F7, SDLK_F9, SDLK_F2, SDLK_TAB, SDLK_F10};
+    static const SDLKey keys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_F5,  SDLK_F7,
+                                  SDLK_F9,   SDLK_F2,    SDLK_TAB, SDLK_F10};
     switch (b >> 5) {
-    case 0: case 1: case 2: push_key(SDL_KEYDOWN, keys[b & 1]); break;
-    case 3: case 4: push_key(SDL_KEYUP, SDLK_LEFT); break;
-    case 5: push_key(SDL_KEYDOWN, keys[b & 7]); break;
-    default: break;
+        case 0:
+        case 1:
+        case 2:
+            push_key(SDL_KEYDOWN, keys[b & 1]);
+            break;
+        case 3:
+        case 4:
+            push_key(SDL_KEYUP, SDLK_LEFT);
+            break;
+        case 5:
+            push_key(SDL_KEYDOWN, keys[b & 7]);
+            break;
+        default:
+            break;
     }
 }
 

@@ -20,7 +20,8 @@ static int run_file(const std::string &path) {
     }
     std::vector<uint8_t> bytes;
     int c;
-    while ((c = fgetc(f)) != EOF) bytes.push_back((uint8_t)c);
+    while ((c = fgetc(f)) != EOF)
+        bytes.push_back((uint8_t)c);
     fclose(f);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     return 1;

@@ -8,13 +8,13 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <cstring>
+#include <map>
 #include <sstream>
+#include "play/level.h"
 #include "shell/clock.h"
 #include "shell/startup.h"
 #include "shell/text.h"
-#include "play/level.h"
 
 Uint32 harness_ticks = 1000;
 int harness_frame = 0;
@@ -109,7 +109,8 @@ int harness_parse_timeline(const std::string &text, Timeline *out, std::string *
         }
         std::string key;
         std::getline(words >> std::ws, key);
-        while (!key.empty() && (key.back() == ' ' || key.back() == '\r')) key.pop_back();
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\r'))
+            key.pop_back();
         SDLKey k = harness_key(key);
         if ((action != "press" && action != "release") || k == SDLK_UNKNOWN) {
             *error = "line " + std::to_string(lineno) + ": bad action or key '" + key + "'";
@@ -240,13 +241,16 @@ std::string harness_read_file(const std::string &path) {
     if (!f) return s;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
     fclose(f);
     return s;
 }
 
 Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
-Uint16 surf_px(SDL_Surface *s, int x, int y) { return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x); }
+Uint16 surf_px(SDL_Surface *s, int x, int y) {
+    return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
+}
 
 static std::map<std::string, SDL_Surface *> pictures;
 
@@ -261,7 +265,8 @@ SDL_Surface *picture(const std::string &name) {
 }
 
 void free_pictures() {
-    for (auto &p : pictures) SDL_FreeSurface(p.second);
+    for (auto &p : pictures)
+        SDL_FreeSurface(p.second);
     pictures.clear();
 }
 

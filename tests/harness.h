@@ -11,7 +11,7 @@
 // first WaitFrame or idle poll is frame 1), push the event into SDL's queue.
 struct ScriptEvent {
     int frame;
-    int type;   // SDL_KEYDOWN, SDL_KEYUP or SDL_QUIT
+    int type;  // SDL_KEYDOWN, SDL_KEYUP or SDL_QUIT
     SDLKey key;
 };
 typedef std::vector<ScriptEvent> Timeline;

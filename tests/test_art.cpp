@@ -1,8 +1,8 @@
 // The generated pictures: every file the game loads exists with the size its drawing relies
 // on and in the screen's own 16-bit format, key colours sit where the game takes them from,
 // and the areas where the game draws text or stars are plain black.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -37,19 +37,23 @@ bool shows_on_screen(SDL_Color c) { return (c.r >> 3) || (c.g >> 2) || (c.b >> 3
 
 std::vector<std::string> tile_names() {
     std::vector<std::string> names = {"black", "skull"};
-    for (int n = 1; n <= 14; n++) names.push_back("wall" + std::to_string(n));
+    for (int n = 1; n <= 14; n++)
+        names.push_back("wall" + std::to_string(n));
     for (const char *kind : {"spider", "skorpion", "crucifix", "egg", "sandstone", "skull", "smoke"})
-        for (int n = 1; n <= 5; n++) names.push_back(kind + std::to_string(n));
+        for (int n = 1; n <= 5; n++)
+            names.push_back(kind + std::to_string(n));
     return names;
 }
 
-const char *const kFullScreen[] = {"main", "intro", "screen01", "screen02", "outro", "code", "highscore", "end_game"};
+const char *const kFullScreen[] = {"main",  "intro", "screen01",  "screen02",
+                                   "outro", "code",  "highscore", "end_game"};
 const char *const kButtons[] = {"start", "enter", "highscore", "quit"};
 
 // Whether s has the game screen's own format, 16-bit RGB565, so that it blits as a copy.
 bool is_rgb565(const SDL_Surface *s) {
     const SDL_PixelFormat *f = s->format;
-    return f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F && f->Amask == 0;
+    return f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F &&
+           f->Amask == 0;
 }
 
 }  // namespace
@@ -60,10 +64,13 @@ TEST(Art, EveryFileLoadsWithTheSizeTheGameDrawsItAtInTheScreensFormat) {
         int w, h;
     };
     std::vector<Expect> files;
-    for (const std::string &t : tile_names()) files.push_back({"./data/tiles/" + t + ".bmp", 32, 48});
+    for (const std::string &t : tile_names())
+        files.push_back({"./data/tiles/" + t + ".bmp", 32, 48});
     files.push_back({"./data/tiles/background.bmp", 800, 600});
-    for (int n = 1; n <= 5; n++) files.push_back({"./data/tiles/ball" + std::to_string(n) + ".bmp", 20, 20});
-    for (const char *p : kFullScreen) files.push_back({std::string("./data/art/") + p + ".bmp", 800, 600});
+    for (int n = 1; n <= 5; n++)
+        files.push_back({"./data/tiles/ball" + std::to_string(n) + ".bmp", 20, 20});
+    for (const char *p : kFullScreen)
+        files.push_back({std::string("./data/art/") + p + ".bmp", 800, 600});
     for (const Expect &e : files) {
         Picture p = load(e.path);
         ASSERT_TRUE(p) << e.path << ": " << SDL_GetError();
@@ -110,8 +117,9 @@ TEST(Art, BallsAreKeyedRoundAndOfFiveDistinctColours) {
     }
     for (int i = 0; i < 5; i++)
         for (int j = i + 1; j < 5; j++) {
-            double d = std::sqrt(std::pow(centre[i].r - centre[j].r, 2) + std::pow(centre[i].g - centre[j].g, 2) +
-                                 std::pow(centre[i].b - centre[j].b, 2));
+            double d =
+                std::sqrt(std::pow(centre[i].r - centre[j].r, 2) + std::pow(centre[i].g - centre[j].g, 2) +
+                          std::pow(centre[i].b - centre[j].b, 2));
             EXPECT_GT(d, 80.0) << "balls " << i + 1 << " and " << j + 1 << " look alike";
         }
 }
@@ -143,7 +151,8 @@ TEST(Art, PlainButtonCoversEverythingTheSelectedOneDrew) {
         int leftovers = 0;
         for (int y = 0; y < sel->h; y++)
             for (int x = 0; x < sel->w; x++)
-                if (shows_on_screen(rgb_at(sel.get(), x, y)) && !shows_on_screen(rgb_at(plain.get(), x, y))) leftovers++;
+                if (shows_on_screen(rgb_at(sel.get(), x, y)) && !shows_on_screen(rgb_at(plain.get(), x, y)))
+                    leftovers++;
         EXPECT_EQ(leftovers, 0) << b;
     }
 }
@@ -153,12 +162,12 @@ TEST(Art, AreasForTextAndStarsArePlainBlack) {
         const char *picture;
         int x0, y0, x1, y1;  // x1, y1 exclusive
     } areas[] = {
-        {"main", 20, 140, 780, 550},        // zoom stars and the buttons
-        {"code", 310, 130, 800, 600},       // falling stars and the typed code
-        {"highscore", 0, 260, 800, 600},    // the rows and the falling stars
-        {"end_game", 0, 340, 800, 500},     // result lines and the name entry
-        {"outro", 40, 145, 800, 275},       // the upper text lines
-        {"outro", 40, 495, 800, 600},       // the lower text lines
+        {"main", 20, 140, 780, 550},      // zoom stars and the buttons
+        {"code", 310, 130, 800, 600},     // falling stars and the typed code
+        {"highscore", 0, 260, 800, 600},  // the rows and the falling stars
+        {"end_game", 0, 340, 800, 500},   // result lines and the name entry
+        {"outro", 40, 145, 800, 275},     // the upper text lines
+        {"outro", 40, 495, 800, 600},     // the lower text lines
     };
     for (const auto &a : areas) {
         Picture p = load(std::string("./data/art/") + a.picture + ".bmp");

@@ -2,8 +2,8 @@
 // a garbage copy. A start-up file ends the program with one line naming it and status 2;
 // a start-up sound, a screen's picture or sound, a level and the high-score file may be
 // bad and the game goes on, through a whole scripted session of every screen.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +42,8 @@ Bytes read_file(const std::string &path) {
     if (!f) return b;
     unsigned char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        b.insert(b.end(), buf, buf + n);
     fclose(f);
     return b;
 }
@@ -55,45 +56,54 @@ int write_file(const std::string &path, const Bytes &b) {
 
 // The files of the data directory, by role (paths relative to data/).
 std::vector<std::string> startup_pictures() {
-    std::vector<std::string> v = {"art/killed.bmp", "tiles/black.bmp", "tiles/skull.bmp", "tiles/background.bmp"};
-    for (int i = 1; i <= 14; i++) v.push_back("tiles/wall" + std::to_string(i) + ".bmp");
+    std::vector<std::string> v = {"art/killed.bmp", "tiles/black.bmp", "tiles/skull.bmp",
+                                  "tiles/background.bmp"};
+    for (int i = 1; i <= 14; i++)
+        v.push_back("tiles/wall" + std::to_string(i) + ".bmp");
     for (const char *kind : {"spider", "smoke", "skorpion", "crucifix", "egg", "sandstone", "skull", "ball"})
-        for (int k = 1; k <= 5; k++) v.push_back(std::string("tiles/") + kind + std::to_string(k) + ".bmp");
+        for (int k = 1; k <= 5; k++)
+            v.push_back(std::string("tiles/") + kind + std::to_string(k) + ".bmp");
     return v;
 }
 std::vector<std::string> startup_sounds() {
     std::vector<std::string> v;
-    for (int i = 17; i <= 22; i++) v.push_back("mus/" + std::to_string(i) + ".wav");
+    for (int i = 17; i <= 22; i++)
+        v.push_back("mus/" + std::to_string(i) + ".wav");
     for (const char *m : {"space_de", "planets", "ball_1", "ball_2", "ball_3", "ball_4"})
         v.push_back(std::string("mus/") + m + ".mod");
     return v;
 }
 std::vector<std::string> screen_files() {
     std::vector<std::string> v = {"mus/bbing.wav", "mus/wargame2.wav"};
-    for (const char *p : {"intro", "screen01", "screen02", "main", "start_1", "start_2", "enter_1", "enter_2",
-                          "highscore_1", "highscore_2", "quit_1", "quit_2", "code", "highscore", "end_level",
-                          "end_game", "outro"})
+    for (const char *p :
+         {"intro", "screen01", "screen02", "main", "start_1", "start_2", "enter_1", "enter_2", "highscore_1",
+          "highscore_2", "quit_1", "quit_2", "code", "highscore", "end_level", "end_game", "outro"})
         v.push_back(std::string("art/") + p + ".bmp");
     return v;
 }
 std::vector<std::string> level_files() {
     std::vector<std::string> v;
-    for (int i = 0; i < 18; i++) v.push_back("level/level" + std::to_string(i) + ".dat");
+    for (int i = 0; i < 18; i++)
+        v.push_back("level/level" + std::to_string(i) + ".dat");
     return v;
 }
 
 // The bad copy of a file: nothing, no bytes, its first half, or as many bytes of noise.
 Bytes bad_copy(const Bytes &good, Damage d) {
     switch (d) {
-    case EMPTY: return Bytes();
-    case TRUNCATED: return Bytes(good.begin(), good.begin() + good.size() / 2);
-    case GARBAGE: {
-        Bytes b(good.size());
-        unsigned seed = 12345;
-        for (auto &c : b) c = (unsigned char)((seed = seed * 1103515245u + 12345u) >> 16);
-        return b;
-    }
-    default: return Bytes();
+        case EMPTY:
+            return Bytes();
+        case TRUNCATED:
+            return Bytes(good.begin(), good.begin() + good.size() / 2);
+        case GARBAGE: {
+            Bytes b(good.size());
+            unsigned seed = 12345;
+            for (auto &c : b)
+                c = (unsigned char)((seed = seed * 1103515245u + 12345u) >> 16);
+            return b;
+        }
+        default:
+            return Bytes();
     }
 }
 
@@ -105,12 +115,14 @@ struct GameCopy {
         char name[] = "/tmp/xzbad.XXXXXX";
         if (!mkdtemp(name)) return;
         dir = name;
-        std::string cmd = "cp '" + game + "' '" + dir + "/' && cp -rs '" + build_data + "' '" + dir + "/data'";
+        std::string cmd =
+            "cp '" + game + "' '" + dir + "/' && cp -rs '" + build_data + "' '" + dir + "/data'";
         if (system(cmd.c_str()) != 0) dir.clear();
         set_table_of_zeros();
     }
     ~GameCopy() {
-        if (!dir.empty() && system(("rm -rf '" + dir + "'").c_str()) != 0) fprintf(stderr, "cannot remove %s\n", dir.c_str());
+        if (!dir.empty() && system(("rm -rf '" + dir + "'").c_str()) != 0)
+            fprintf(stderr, "cannot remove %s\n", dir.c_str());
     }
     std::string path(const std::string &rel) const { return dir + "/data/" + rel; }
     // Ten empty entries: any score earns place 0, so every game over asks for a name.
@@ -127,7 +139,8 @@ struct GameCopy {
     }
     void restore(const std::string &rel) {
         unlink(path(rel).c_str());
-        if (symlink((build_data + "/" + rel).c_str(), path(rel).c_str()) != 0) ADD_FAILURE() << "cannot restore " << rel;
+        if (symlink((build_data + "/" + rel).c_str(), path(rel).c_str()) != 0)
+            ADD_FAILURE() << "cannot restore " << rel;
     }
 };
 
@@ -149,27 +162,30 @@ Timeline whole_session() {
         t.push_back({f, type, key});
     };
     auto key = [&](int gap, SDLKey k) { at(gap, SDL_KEYDOWN, k); };
-    key(0, SDLK_SPACE);                 // leaves the intro
-    key(20, SDLK_DOWN);                 // enter a level code
+    key(0, SDLK_SPACE);  // leaves the intro
+    key(20, SDLK_DOWN);  // enter a level code
     key(10, SDLK_RETURN);
-    for (SDLKey k : {SDLK_f, SDLK_r, SDLK_o, SDLK_g}) key(5, k);
+    for (SDLKey k : {SDLK_f, SDLK_r, SDLK_o, SDLK_g})
+        key(5, k);
     key(5, SDLK_RETURN);
-    key(20, SDLK_UP);                   // start a game at the code's level, the last
+    key(20, SDLK_UP);  // start a game at the code's level, the last
     key(10, SDLK_RETURN);
     key(30, SDLK_F10);
     key(5, SDLK_RIGHT);
     at(40, SDL_KEYUP, SDLK_RIGHT);
-    key(5, SDLK_F2);                    // completes the last level: bonus, outro
-    key(3000, SDLK_ESCAPE);             // leaves the outro, after any count-down
-    key(50, SDLK_RETURN);               // a second game, given up six times
-    for (int i = 0; i < 6; i++) key(200, SDLK_TAB);
-    for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t}) key(300, k);  // the name after game over
+    key(5, SDLK_F2);         // completes the last level: bonus, outro
+    key(3000, SDLK_ESCAPE);  // leaves the outro, after any count-down
+    key(50, SDLK_RETURN);    // a second game, given up six times
+    for (int i = 0; i < 6; i++)
+        key(200, SDLK_TAB);
+    for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t})
+        key(300, k);  // the name after game over
     key(10, SDLK_RETURN);
-    key(50, SDLK_DOWN);                 // the high-score table
+    key(50, SDLK_DOWN);  // the high-score table
     key(5, SDLK_DOWN);
     key(5, SDLK_RETURN);
     key(200, SDLK_ESCAPE);
-    key(20, SDLK_ESCAPE);               // quits
+    key(20, SDLK_ESCAPE);  // quits
     return t;
 }
 const int SESSION_LIMIT = 20000;
@@ -189,7 +205,9 @@ int table_has_bot_entry(const std::string &file) {
 std::string describe_table(const std::string &file) {
     HighscoreEntry t[HIGHSCORE_ENTRIES];
     std::string s = read_highscores(file.c_str(), t) ? "table:" : "incomplete table:";
-    for (const HighscoreEntry &e : t) s += std::string(" '") + e.name + "' " + std::to_string(e.score) + " " + std::to_string(e.level) + ";";
+    for (const HighscoreEntry &e : t)
+        s +=
+            std::string(" '") + e.name + "' " + std::to_string(e.score) + " " + std::to_string(e.level) + ";";
     return s;
 }
 
@@ -209,12 +227,14 @@ std::set<std::string> listing(const std::string &dir) {
 TEST(BadFiles, EveryDataFileIsCovered) {
     std::set<std::string> known = {"font/exlogo.ttf", "highscore.zrk"};
     for (auto *list : {startup_pictures, startup_sounds, screen_files, level_files})
-        for (const std::string &f : list()) known.insert(f);
+        for (const std::string &f : list())
+            known.insert(f);
     for (const char *sub : {"art", "tiles", "mus", "level", "font"})
         for (const std::string &name : listing(build_data + "/" + sub)) {
             EXPECT_TRUE(known.count(sub + ("/" + name))) << sub << "/" << name << " is read by no test here";
         }
-    for (const std::string &f : known) EXPECT_EQ(access((build_data + "/" + f).c_str(), R_OK), 0) << f;
+    for (const std::string &f : known)
+        EXPECT_EQ(access((build_data + "/" + f).c_str(), R_OK), 0) << f;
 }
 
 // A bad picture the game needs from the start, or a bad font: one line on standard
@@ -228,11 +248,12 @@ TEST_P(BadStartupFile, IsNamedOnOneLineAndExitsTwo) {
         SCOPED_TRACE(std::string(damage_name(d)) + " " + rel);
         ASSERT_TRUE(copy.damage(rel, d));
         std::string out = copy.dir + "/out", err = copy.dir + "/err";
-        std::string cmd = "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + copy.dir + "/xzarnok' >'" + out +
-                          "' 2>'" + err + "' </dev/null";
+        std::string cmd = "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + copy.dir +
+                          "/xzarnok' >'" + out + "' 2>'" + err + "' </dev/null";
         int st = system(cmd.c_str());
         std::string text = slurp(err);
-        ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0) << "\n" << text;
+        ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0) << "\n"
+                                   << text;
         EXPECT_EQ(WEXITSTATUS(st), 2) << text;
         std::string line = text.substr(0, text.find('\n') + 1);
         if (line.rfind("Couldn't open audio", 0) == 0) text.erase(0, line.size());
@@ -241,15 +262,15 @@ TEST_P(BadStartupFile, IsNamedOnOneLineAndExitsTwo) {
         copy.restore(rel);
     }
 }
-INSTANTIATE_TEST_SUITE_P(Each, BadStartupFile,
-                         testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(Each, BadStartupFile, testing::ValuesIn([] {
                              std::vector<std::string> v = startup_pictures();
                              v.push_back("font/exlogo.ttf");
                              return v;
                          }()),
                          [](const testing::TestParamInfo<std::string> &info) {
                              std::string n = info.param;
-                             std::replace_if(n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
                              return n;
                          });
 
@@ -269,7 +290,8 @@ static void session_with_bad_sound(const std::string &rel, Damage d) {
             keep_music(m, MUSIC_VOLUME_TITLE);
             SDL_Delay(60);
         }
-    for (Mix_Chunk *c : {snd_bounce, snd_hit, snd_color, snd_kill, snd_dissolve, snd_push}) play_sound(c);
+    for (Mix_Chunk *c : {snd_bounce, snd_hit, snd_color, snd_kill, snd_dissolve, snd_push})
+        play_sound(c);
     SDL_Delay(100);
     halt_music();
     if (chdir("/") != 0) exit(5);
@@ -285,7 +307,8 @@ TEST_P(BadStartupSound, LeavesTheGamePlayableInSilence) {
 INSTANTIATE_TEST_SUITE_P(Each, BadStartupSound, testing::ValuesIn(startup_sounds()),
                          [](const testing::TestParamInfo<std::string> &info) {
                              std::string n = info.param;
-                             std::replace_if(n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
                              return n;
                          });
 
@@ -303,7 +326,8 @@ TEST_P(BadScreenFile, IsSkippedAndEveryScreenGoesOn) {
         copy.set_table_of_zeros();
         curpasswd[0] = 0;
         EXPECT_TRUE(run_session());
-        EXPECT_TRUE(table_has_bot_entry(copy.path("highscore.zrk"))) << describe_table(copy.path("highscore.zrk"));
+        EXPECT_TRUE(table_has_bot_entry(copy.path("highscore.zrk")))
+            << describe_table(copy.path("highscore.zrk"));
         copy.restore(GetParam());
     }
     ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);
@@ -311,7 +335,8 @@ TEST_P(BadScreenFile, IsSkippedAndEveryScreenGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Each, BadScreenFile, testing::ValuesIn(screen_files()),
                          [](const testing::TestParamInfo<std::string> &info) {
                              std::string n = info.param;
-                             std::replace_if(n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
                              return n;
                          });
 
@@ -335,16 +360,19 @@ TEST(BadLevelFile, LeavesThePreviousRecordInPlayAndTheGamePlayable) {
             previous = level;
             ASSERT_TRUE(copy.damage(rel, d));
             Level at_start;
-            Timeline t = {press(30, SDLK_LEFT), release(90, SDLK_LEFT), press(100, SDLK_RIGHT),
-                          release(160, SDLK_RIGHT), press(200, SDLK_TAB), press(400, SDLK_F10),
-                          press(410, SDLK_F2), press(3000, SDLK_ESCAPE),
+            Timeline t = {press(30, SDLK_LEFT),    release(90, SDLK_LEFT),
+                          press(100, SDLK_RIGHT),  release(160, SDLK_RIGHT),
+                          press(200, SDLK_TAB),    press(400, SDLK_F10),
+                          press(410, SDLK_F2),     press(3000, SDLK_ESCAPE),
                           press(3010, SDLK_RETURN)};  // in case the game ended at a name entry
             curlevel = index;
             cheat = 0;
             int frame = 0;
-            EXPECT_TRUE(harness_run(play_game, t, 6000, nullptr, [&] {
-                if (++frame == 1) at_start = level;
-            })) << "lives " << lives << ", level " << curlevel;
+            EXPECT_TRUE(harness_run(play_game, t, 6000, nullptr,
+                                    [&] {
+                                        if (++frame == 1) at_start = level;
+                                    }))
+                << "lives " << lives << ", level " << curlevel;
             if (d != TRUNCATED) {
                 EXPECT_EQ(memcmp(at_start.grid, previous.grid, sizeof previous.grid), 0);
                 EXPECT_EQ(at_start.start_x, previous.start_x);
@@ -393,8 +421,10 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
         Timeline view = {press(150, SDLK_ESCAPE)};
         EXPECT_TRUE(harness_run(high_score, view, 2000));
         Timeline lost;
-        for (int i = 0; i < 6; i++) lost.push_back(press(10 + 200 * i, SDLK_TAB));
-        for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t, SDLK_RETURN}) lost.push_back(press(1500 + 10 * (int)lost.size(), k));
+        for (int i = 0; i < 6; i++)
+            lost.push_back(press(10 + 200 * i, SDLK_TAB));
+        for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t, SDLK_RETURN})
+            lost.push_back(press(1500 + 10 * (int)lost.size(), k));
         lost.push_back(press(2000, SDLK_ESCAPE));
         curlevel = 0;
         EXPECT_TRUE(harness_run(play_game, lost, 8000));

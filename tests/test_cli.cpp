@@ -1,12 +1,12 @@
 // The command line and start-up failures, checked by running the built program.
 #include <gtest/gtest.h>
-#include "harness.h"
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
+#include "harness.h"
 
 namespace {
 struct ProgramRun {
@@ -15,15 +15,14 @@ struct ProgramRun {
     std::string err;
 };
 
-
 // Runs the program at exe with args under the dummy drivers, from directory cwd.
 ProgramRun run(const std::string &exe, const std::string &args, const std::string &cwd = "/") {
     // ctest runs tests in parallel processes: each keeps its own output files.
     std::string stem = std::string(testing::TempDir()) + "cli." + std::to_string(getpid());
     std::string o = stem + ".out";
     std::string e = stem + ".err";
-    std::string cmd = "cd '" + cwd + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "' " + args +
-                      " >'" + o + "' 2>'" + e + "' </dev/null";
+    std::string cmd = "cd '" + cwd + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe + "' " +
+                      args + " >'" + o + "' 2>'" + e + "' </dev/null";
     int st = system(cmd.c_str());
     ProgramRun r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -69,7 +68,7 @@ static std::string copy_game(const char *name) {
 TEST(StartUp, MissingStartUpFileIsNamedAndExitsTwo) {
     struct Case {
         const char *file;
-    } cases[] = {{"data/font/exlogo.ttf"}, {"data/art/killed.bmp"}, {"data/tiles/wall7.bmp"},
+    } cases[] = {{"data/font/exlogo.ttf"},  {"data/art/killed.bmp"},       {"data/tiles/wall7.bmp"},
                  {"data/tiles/smoke3.bmp"}, {"data/tiles/background.bmp"}, {"data/tiles/ball4.bmp"}};
     std::string dir = copy_game("startup");
     for (const Case &c : cases) {

@@ -47,18 +47,19 @@ TEST_F(FrameClock, TimerFallsOnCalls1And56And111) {
 }
 
 TEST_F(FrameClock, IdleLoopRunsTwoFramesPer30Ms) {
-    for (int i = 0; i < 100; i++) WaitFrame();
+    for (int i = 0; i < 100; i++)
+        WaitFrame();
     // Pairs of calls 30 ms apart: about 1.5 s, not 3 s.
     EXPECT_NEAR((int)(now_ms - 1000), 1500, 30);
 }
 
 TEST_F(FrameClock, LateFrameDoesNotSleepAndNothingCatchesUp) {
-    WaitFrame();              // deadline 1030
-    now_ms += 50;             // work of 50 ms: late
-    WaitFrame();              // no sleep; deadline 1080
+    WaitFrame();   // deadline 1030
+    now_ms += 50;  // work of 50 ms: late
+    WaitFrame();   // no sleep; deadline 1080
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(next_tick, 1080);
-    now_ms += 10;             // early: sleeps until 30 ms after the late call
+    now_ms += 10;  // early: sleeps until 30 ms after the late call
     WaitFrame();
     ASSERT_EQ(sleeps.size(), 1u);
     EXPECT_EQ(sleeps[0], 20u);

@@ -14,8 +14,8 @@ TEST(Codes, CurrentCodeGivesItsLevelAndAnythingElseLevelZero) {
         const char *code;
         int level;
     } cases[] = {
-        {"plume", 0},    {"gondola", 1}, {"snowfall", 8}, {"twilight", 10}, {"frog", 17},
-        {"", 0},         {"dragon", 0},  {"Frog", 0},     {"frog ", 0},     {"fro", 0},
+        {"plume", 0}, {"gondola", 1}, {"snowfall", 8}, {"twilight", 10}, {"frog", 17},
+        {"", 0},      {"dragon", 0},  {"Frog", 0},     {"frog ", 0},     {"fro", 0},
     };
     for (const Case &c : cases) {
         strcpy(curpasswd, c.code);
@@ -28,7 +28,8 @@ TEST(Codes, CurrentCodeGivesItsLevelAndAnythingElseLevelZero) {
 namespace {
 // Types text as key presses, one a frame from frame `from`; returns the next free frame.
 int type(Timeline *t, int from, const std::string &text) {
-    for (char ch : text) t->push_back(press(from++, (SDLKey)ch));
+    for (char ch : text)
+        t->push_back(press(from++, (SDLKey)ch));
     return from;
 }
 }  // namespace
@@ -107,7 +108,8 @@ TEST(CodeEntry, FieldIsCentredInItsBandAndErasedToBlack) {
     // Seven Backspaces delete it all: the old text's box is black again.
     t.clear();
     next = type(&t, 1, "lantern");
-    for (int i = 0; i < 7; i++) t.push_back(press(next++, SDLK_BACKSPACE));
+    for (int i = 0; i < 7; i++)
+        t.push_back(press(next++, SDLK_BACKSPACE));
     harness_run(enter_code, t, next + 2, [&]() { EXPECT_EQ(red_in_field(), 0); });
     curpasswd[0] = 0;
 }

@@ -1,7 +1,7 @@
 // The high-score file (layout, round trip, damaged files, failed writes) and the table
 // screen's fade, formats and leaving.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -21,7 +21,8 @@ Bytes read_file(const std::string &path) {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) return b;
     int c;
-    while ((c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
+    while ((c = fgetc(f)) != EOF)
+        b.push_back((unsigned char)c);
     fclose(f);
     return b;
 }
@@ -42,9 +43,20 @@ void set_entry(HighscoreEntry *e, const char *name, int score, int level) {
 
 // A table with a mix of names, scores and levels, scores falling.
 void sample_table(HighscoreEntry t[HIGHSCORE_ENTRIES]) {
-    const char *names[] = {"Nineteen characters", "", "a b c", "x", "Zed", "\x1b" "esc", "q", "r", "s", "t"};
+    const char *names[] = {"Nineteen characters",
+                           "",
+                           "a b c",
+                           "x",
+                           "Zed",
+                           "\x1b"
+                           "esc",
+                           "q",
+                           "r",
+                           "s",
+                           "t"};
     const int scores[] = {2147483647, 1234567, 5000, 5000, 999, 15, 10, 5, 0, 0};
-    for (int k = 0; k < HIGHSCORE_ENTRIES; k++) set_entry(&t[k], names[k], scores[k], k + 1);
+    for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
+        set_entry(&t[k], names[k], scores[k], k + 1);
     t[9].level = -1;
 }
 
@@ -52,7 +64,8 @@ void sample_table(HighscoreEntry t[HIGHSCORE_ENTRIES]) {
 Bytes record(const char *name, uint32_t score, uint8_t level) {
     Bytes b(25, 0);
     memcpy(b.data(), name, strlen(name));
-    for (int i = 0; i < 4; i++) b[20 + i] = (unsigned char)(score >> (8 * i));
+    for (int i = 0; i < 4; i++)
+        b[20 + i] = (unsigned char)(score >> (8 * i));
     b[24] = level;
     return b;
 }
@@ -112,7 +125,7 @@ TEST_F(HighscoreFile, WritesTenRecordsFieldByFieldAndReadsThemBack) {
         EXPECT_EQ(back[k].score, t[k].score) << k;
         EXPECT_EQ(back[k].level, t[k].level) << k;
     }
-    EXPECT_EQ(back[9].level, -1);  // the level byte is read as a signed number
+    EXPECT_EQ(back[9].level, -1);                             // the level byte is read as a signed number
     EXPECT_EQ(listing(dir), std::vector<std::string>{"hs"});  // no temporary file left
 }
 
@@ -135,7 +148,13 @@ TEST_F(HighscoreFile, MissingShortAndDamagedFilesGiveEmptyEntries) {
         {"100 bytes", Bytes(full.begin(), full.begin() + 100), 0, 4},
         {"record cut in its score", Bytes(full.begin(), full.begin() + 72), 0, 2},
         {"250 bytes", full, 1, 10},
-        {"longer than 250 bytes", [&] { Bytes b = full; b.resize(300, 0xAA); return b; }(), 1, 10},
+        {"longer than 250 bytes",
+         [&] {
+             Bytes b = full;
+             b.resize(300, 0xAA);
+             return b;
+         }(),
+         1, 10},
         {"name without its zero", unterminated, 1, 10},
     };
     for (const Case &c : cases) {
@@ -220,7 +239,8 @@ struct TableScreen : testing::Test {
         const char *names[] = {"Ada", "", "Bo", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ivy"};
         const int scores[] = {1234567, 5000, 4000, 3000, 2000, 1000, 500, 100, 0, 0};
         const int levels[] = {17, 5, 4, 4, 3, 3, 2, 1, 1, 1};
-        for (int k = 0; k < HIGHSCORE_ENTRIES; k++) set_entry(&table[k], names[k], scores[k], levels[k]);
+        for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
+            set_entry(&table[k], names[k], scores[k], levels[k]);
         ASSERT_EQ(write_highscores(highscore_file, table), 1);
     }
     void TearDown() override { harness_leave_temp_dir(); }
@@ -264,10 +284,13 @@ TEST_F(TableScreen, RowsFadeInOneAfterTheOtherAndOnlyEscapeLeaves) {
 
     // Other keys neither stop nor speed the fade; row 0 ends one grey short of white.
     Timeline keys = {press(3, SDLK_RETURN), press(4, SDLK_a), press(5, SDLK_SPACE), quit_request(6)};
-    EXPECT_EQ(harness_run(high_score, keys, 150, [&]() {
-        EXPECT_TRUE(row_shown(0, 238));
-        for (int r = 1; r < 10; r++) EXPECT_TRUE(row_shown(r, 255)) << r;
-    }), 0);
+    EXPECT_EQ(harness_run(high_score, keys, 150,
+                          [&]() {
+                              EXPECT_TRUE(row_shown(0, 238));
+                              for (int r = 1; r < 10; r++)
+                                  EXPECT_TRUE(row_shown(r, 255)) << r;
+                          }),
+              0);
 
     // Escape during the fade leaves at once with the rows drawn so far.
     done = 0;
@@ -282,6 +305,7 @@ TEST_F(TableScreen, MissingFileShowsTenEmptyRows) {
     unlink(highscore_file);
     memset(table, 0, sizeof table);
     harness_run(high_score, {}, 120, [&]() {
-        for (int r = 0; r < 10; r++) EXPECT_TRUE(row_shown(r, r ? 255 : 238)) << r;
+        for (int r = 0; r < 10; r++)
+            EXPECT_TRUE(row_shown(r, r ? 255 : 238)) << r;
     });
 }

@@ -21,7 +21,8 @@ std::vector<unsigned char> read_file(const std::string &path) {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) return bytes;
     int c;
-    while ((c = fgetc(f)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(f)) != EOF)
+        bytes.push_back((unsigned char)c);
     fclose(f);
     return bytes;
 }
@@ -163,14 +164,23 @@ TEST(LevelWon, CountsSpidersAndSkorpionsOfEveryColourAnywhere) {
         uint8_t code;
         int won;
     } cases[] = {
-        {0, 0, TILE_EMPTY, 1},          {5, 5, TILE_SPIDER, 0},     {5, 5, TILE_SPIDER + 4, 0},
-        {14, 31, TILE_SKORPION + 2, 0}, {3, 3, TILE_SMOKE, 1},      {3, 3, TILE_CRUCIFIX + 1, 1},
-        {3, 3, TILE_EGG, 1},            {3, 3, TILE_SANDSTONE, 1},  {3, 3, TILE_SKULL + 4, 1},
-        {3, 3, TILE_DEATH, 1},          {3, 3, 19, 1},              {3, 3, 35, 1},
+        {0, 0, TILE_EMPTY, 1},
+        {5, 5, TILE_SPIDER, 0},
+        {5, 5, TILE_SPIDER + 4, 0},
+        {14, 31, TILE_SKORPION + 2, 0},
+        {3, 3, TILE_SMOKE, 1},
+        {3, 3, TILE_CRUCIFIX + 1, 1},
+        {3, 3, TILE_EGG, 1},
+        {3, 3, TILE_SANDSTONE, 1},
+        {3, 3, TILE_SKULL + 4, 1},
+        {3, 3, TILE_DEATH, 1},
+        {3, 3, 19, 1},
+        {3, 3, 35, 1},
     };
     for (const Case &c : cases) {
         memset(&level, 0, sizeof level);
-        for (int col = 0; col < LEVEL_COLS; col++) level.grid[0][col].code = TILE_WALL;
+        for (int col = 0; col < LEVEL_COLS; col++)
+            level.grid[0][col].code = TILE_WALL;
         level.grid[c.row][c.col].code = c.code;
         EXPECT_EQ(level_won(), c.won) << "code " << (int)c.code;
     }

@@ -1,7 +1,6 @@
 // The level compiler: malformed and unplayable sources are rejected at the right file,
 // line and column; a good source compiles into a level file that the game reads back.
 #include <gtest/gtest.h>
-#include "harness.h"
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "harness.h"
 #include "play/level.h"
 
 namespace {
@@ -27,7 +27,6 @@ void write_text(const std::string &path, const std::string &text) {
     fclose(f);
 }
 
-
 // Runs the compiler on source text; returns its exit status and its standard error.
 int compile(const std::string &text, const std::string &src, const std::string &out, std::string *err) {
     write_text(src, text);
@@ -40,31 +39,18 @@ int compile(const std::string &text, const std::string &src, const std::string &
 
 // A small good level: lines 1..9 are the header, the grid starts on line 10.
 const char *const HEADER[] = {
-    "# a test level",
-    "name: Test Room",
-    "time: 1:05",
-    "start: 166 110",
-    "color: green",
-    "direction: up",
-    "legend: # wall 2",
-    "legend: g spider green",
-    "grid:",
+    "# a test level",   "name: Test Room",        "time: 1:05",
+    "start: 166 110",   "color: green",           "direction: up",
+    "legend: # wall 2", "legend: g spider green", "grid:",
 };
 const char *const GRID[15] = {
-    "#########################.......",
-    "#.......................#.......",
-    "#...g...................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#.......................#.......",
-    "#########################.......",
-    "................................",
-    "................................",
+    "#########################.......", "#.......................#.......",
+    "#...g...................#.......", "#.......................#.......",
+    "#.......................#.......", "#.......................#.......",
+    "#.......................#.......", "#.......................#.......",
+    "#.......................#.......", "#.......................#.......",
+    "#.......................#.......", "#########################.......",
+    "................................", "................................",
     "................................",
 };
 
@@ -74,7 +60,8 @@ typedef std::vector<std::pair<int, std::string>> Rows;
 // and the grid rows listed in `rows` (0-based) replaced.
 std::string source(int hline = 0, const std::string &header = "", const Rows &rows = {}) {
     std::string s;
-    for (int i = 0; i < 9; i++) s += (i + 1 == hline ? header : std::string(HEADER[i])) + "\n";
+    for (int i = 0; i < 9; i++)
+        s += (i + 1 == hline ? header : std::string(HEADER[i])) + "\n";
     for (int r = 0; r < 15; r++) {
         std::string row = GRID[r];
         for (const auto &rr : rows)
@@ -153,7 +140,8 @@ TEST(LevelCompiler, RejectsBadSourcesWithFileLineAndColumn) {
         {"background slot is no cell", source(7, "legend: # code 255"), 7, 16, "code 255 has no image"},
         {"unknown kind", source(8, "legend: g ghost green"), 8, 11, "unknown tile kind 'ghost'"},
         {"legend character twice", source(8, "legend: # spider green"), 8, 9, "already in the legend"},
-        {"character not in the legend", source(0, "", {{3, row_with(3, 7, 'x')}}), 13, 8, "'x' is not in the legend"},
+        {"character not in the legend", source(0, "", {{3, row_with(3, 7, 'x')}}), 13, 8,
+         "'x' is not in the legend"},
         {"short grid line", source(0, "", {{5, std::string(GRID[5]).substr(0, 30)}}), 15, 31, "it needs 32"},
         {"long grid line", source(0, "", {{5, std::string(GRID[5]) + "."}}), 15, 33, "it needs 32"},
         {"missing grid lines", source().substr(0, source().size() - 2 * 33), 23, 1, "the grid has 13 lines"},
@@ -161,12 +149,16 @@ TEST(LevelCompiler, RejectsBadSourcesWithFileLineAndColumn) {
         {"no spider or skorpion", no_spider, 9, 1, "no spider or skorpion"},
         {"ball outside the playfield", source(4, "start: 790 110"), 4, 8, "outside the visible playfield"},
         {"ball below the playfield", source(4, "start: 100 560"), 4, 8, "outside the visible playfield"},
-        {"ball overlaps a block", source(4, "start: 140 110"), 4, 8, "overlaps spider green at row 2, column 4"},
+        {"ball overlaps a block", source(4, "start: 140 110"), 4, 8,
+         "overlaps spider green at row 2, column 4"},
         {"ball overlaps a wall", source(4, "start: 20 110"), 4, 8, "overlaps wall 2 at row 2, column 0"},
-        {"open to the right", source(0, "", {{10, row_with(10, 24, '.')}}), 20, 25, "reach row 10, column 24"},
+        {"open to the right", source(0, "", {{10, row_with(10, 24, '.')}}), 20, 25,
+         "reach row 10, column 24"},
         {"open at the top", source(0, "", {{0, row_with(0, 10, 'g')}}), 10, 11, "reach row 0, column 10"},
-        {"the ball on the edge", source(4, "start: 166 10", {{0, row_with(0, 5, '.')}}), 10, 6, "not enclosed"},
-        {"spider walled in", source(0, "", boxed), 15, 11, "spider green lies outside the ball's reachable area"},
+        {"the ball on the edge", source(4, "start: 166 10", {{0, row_with(0, 5, '.')}}), 10, 6,
+         "not enclosed"},
+        {"spider walled in", source(0, "", boxed), 15, 11,
+         "spider green lies outside the ball's reachable area"},
     };
     for (const BadCase &c : cases) {
         std::string src = temp_path("bad.txt"), err;

@@ -30,7 +30,8 @@ std::vector<unsigned char> file_bytes(const char *path) {
     FILE *f = fopen(path, "rb");
     if (!f) return b;
     int c;
-    while ((c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
+    while ((c = fgetc(f)) != EOF)
+        b.push_back((unsigned char)c);
     fclose(f);
     return b;
 }
@@ -42,9 +43,9 @@ TEST(HighscorePlace, TiesGoAboveAndTheLowestScoreMustBeReached) {
         int score;
         int place;
     } cases[] = {
-        {falling, 99, 10},   {falling, -5, 10},  {falling, 100, 9}, {falling, 101, 9},
-        {falling, 550, 5},   {falling, 600, 4},  {falling, 1000, 0}, {falling, 5000, 0},
-        {zeros, 0, 0},       {zeros, 7, 0},      {zeros, -1, 10},
+        {falling, 99, 10}, {falling, -5, 10}, {falling, 100, 9},  {falling, 101, 9},
+        {falling, 550, 5}, {falling, 600, 4}, {falling, 1000, 0}, {falling, 5000, 0},
+        {zeros, 0, 0},     {zeros, 7, 0},     {zeros, -1, 10},
     };
     for (const Case &c : cases) {
         HighscoreEntry t[HIGHSCORE_ENTRIES];
@@ -69,7 +70,8 @@ struct NameEntry : testing::Test {
 
 // Presses each character's key, one a frame from frame `from`; returns the next frame.
 int type(Timeline *t, int from, const std::string &keys) {
-    for (char ch : keys) t->push_back(press(from++, (SDLKey)(unsigned char)ch));
+    for (char ch : keys)
+        t->push_back(press(from++, (SDLKey)(unsigned char)ch));
     return from;
 }
 }  // namespace
@@ -84,7 +86,12 @@ TEST_F(NameEntry, TypedNameIsInsertedAtItsPlaceAndWritten) {
     } cases[] = {
         {"19 characters at most", 650, 4, "abcdefghijklmnopqrstu", "abcdefghijklmnopqrs", 4},
         {"Backspace on empty changes nothing", 100, 2, "\b\bab\bc", "ac", 9},
-        {"Escape appends its character", 1000, 7, "a\x1b" "b", "a\x1b" "b", 0},
+        {"Escape appends its character", 1000, 7,
+         "a\x1b"
+         "b",
+         "a\x1b"
+         "b",
+         0},
         {"Return at once stores an empty name", 5000, 18, "", "", 0},
         {"only the low byte of the level is kept", 300, 0x105, "lo", "lo", 7},
     };
@@ -154,35 +161,40 @@ TEST_F(NameEntry, PromptAndNameAreDrawnAndTheNameErased) {
     curlevel = 2;
     const char *prompt = "you made a highscore (#0) ";
     SDL_Color red = rgb(255, 0, 0), blue = rgb(0, 0, 238);
-    harness_run([] { manage_score(); }, {press(1, SDLK_z), press(2, SDLK_o)}, 4, [&] {
-        // Lines 20 pixels apart: the next line's box covers the bottom of each.
-        EXPECT_TRUE(harness_text_shown(prompt, centred_x(prompt), 430, red, 20));
-        EXPECT_TRUE(harness_text_shown("Enter your name ", centred_x("Enter your name "), 450, red, 20));
-        EXPECT_TRUE(harness_text_shown("zo", centred_x("zo"), 470, blue));
-    });
+    harness_run(
+        [] { manage_score(); }, {press(1, SDLK_z), press(2, SDLK_o)}, 4,
+        [&] {
+            // Lines 20 pixels apart: the next line's box covers the bottom of each.
+            EXPECT_TRUE(harness_text_shown(prompt, centred_x(prompt), 430, red, 20));
+            EXPECT_TRUE(harness_text_shown("Enter your name ", centred_x("Enter your name "), 450, red, 20));
+            EXPECT_TRUE(harness_text_shown("zo", centred_x("zo"), 470, blue));
+        });
 
     SDL_FillRect(screen, nullptr, 0);
     SDL_Rect name_box = {0, 0, 0, 0};
     Timeline t = {press(1, SDLK_z), press(2, SDLK_o), press(3, SDLK_BACKSPACE), press(4, SDLK_BACKSPACE)};
-    harness_run([] { manage_score(); }, t, 6, [&] {
-        SDL_Surface *s = render_text("zo", blue);
-        ASSERT_TRUE(s);
-        name_box = {(Sint16)centred_x("zo"), 470, (Uint16)s->w, (Uint16)s->h};
-        SDL_FreeSurface(s);
-        EXPECT_EQ(lit_pixels(name_box), 0);
-        SDL_Rect prompt_box = {0, 430, 800, 30};
-        EXPECT_GT(lit_pixels(prompt_box), 0);
-    });
+    harness_run([] { manage_score(); }, t, 6,
+                [&] {
+                    SDL_Surface *s = render_text("zo", blue);
+                    ASSERT_TRUE(s);
+                    name_box = {(Sint16)centred_x("zo"), 470, (Uint16)s->w, (Uint16)s->h};
+                    SDL_FreeSurface(s);
+                    EXPECT_EQ(lit_pixels(name_box), 0);
+                    SDL_Rect prompt_box = {0, 430, 800, 30};
+                    EXPECT_GT(lit_pixels(prompt_box), 0);
+                });
 
     // The 20th character is refused: the field shows the first 19.
     SDL_FillRect(screen, nullptr, 0);
     t.clear();
     const std::string keys = "abcdefghijklmnopqrst";
-    for (size_t i = 0; i < keys.size(); i++) t.push_back(press((int)i + 1, (SDLKey)keys[i]));
-    harness_run([] { manage_score(); }, t, 25, [&] {
-        const char *shown = "abcdefghijklmnopqrs";
-        EXPECT_TRUE(harness_text_shown(shown, centred_x(shown), 470, blue));
-    });
+    for (size_t i = 0; i < keys.size(); i++)
+        t.push_back(press((int)i + 1, (SDLKey)keys[i]));
+    harness_run([] { manage_score(); }, t, 25,
+                [&] {
+                    const char *shown = "abcdefghijklmnopqrs";
+                    EXPECT_TRUE(harness_text_shown(shown, centred_x(shown), 470, blue));
+                });
 }
 
 TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {

@@ -91,12 +91,14 @@ TEST_F(Screen, TextRectangleIsRecordedAndCentred) {
 }
 
 TEST_F(Screen, EmptyCellShowsTheBackgroundNotTheBlackTile) {
-    for (int c = 0; c < LEVEL_COLS; c++) level.grid[0][c].code = TILE_WALL + 2;
+    for (int c = 0; c < LEVEL_COLS; c++)
+        level.grid[0][c].code = TILE_WALL + 2;
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
     draw_level(&tileset);
     // Cell (3, 4) is empty: its pixels are the background's at the same place.
     for (int y : {3 * 48 + 24, 3 * 48 + 24 + 30}) {
-        for (int x : {4 * 32, 4 * 32 + 17}) EXPECT_EQ(pixel(screen, x, y), background_pixel(x, y));
+        for (int x : {4 * 32, 4 * 32 + 17})
+            EXPECT_EQ(pixel(screen, x, y), background_pixel(x, y));
     }
 }
 
@@ -106,7 +108,8 @@ TEST_F(Screen, EmptyCellsComeFromTheGivenTilesetsBackground) {
     Tileset own;
     memset(&own, 0, sizeof own);
     const SDL_PixelFormat *f = screen->format;
-    own.tile[TILE_EMPTY] = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 48, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    own.tile[TILE_EMPTY] =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 48, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
     own.tile[TILE_BACKGROUND] =
         SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
     const Uint32 green = SDL_MapRGB(screen->format, 0, 255, 0);

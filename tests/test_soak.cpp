@@ -40,8 +40,8 @@ struct Bot {
     int typed = 0;          // keys typed on the current code or name screen
     int stay = 0;           // frames spent in the current screen
     int last_frame_count = 0;
-    int winding_down = 0;   // 1 once the budget is spent: leave everything
-    int leaving = 0;        // 1 once the bot has chosen to quit this run of the menu
+    int winding_down = 0;  // 1 once the budget is spent: leave everything
+    int leaving = 0;       // 1 once the bot has chosen to quit this run of the menu
     // What the bot has seen, to show the run covered every screen.
     long intros = 0, codes = 0, tables = 0, games = 0, deaths = 0, skips = 0, overs = 0, names = 0,
          outros = 0, quits = 0, tables_checked = 0;
@@ -65,8 +65,8 @@ struct Bot {
         return 0;
     }
     SDLKey random_text_key() {
-        static const SDLKey extra[] = {SDLK_BACKSPACE, SDLK_SPACE, SDLK_TAB, SDLK_LEFT, SDLK_LSHIFT, SDLK_PERIOD,
-                                       SDLK_MINUS, SDLK_F3, SDLK_DELETE, SDLK_KP5};
+        static const SDLKey extra[] = {SDLK_BACKSPACE, SDLK_SPACE, SDLK_TAB, SDLK_LEFT,   SDLK_LSHIFT,
+                                       SDLK_PERIOD,    SDLK_MINUS, SDLK_F3,  SDLK_DELETE, SDLK_KP5};
         int r = between(0, 45);
         if (r < 26) return (SDLKey)(SDLK_a + r);
         if (r < 36) return (SDLKey)(SDLK_0 + r - 26);
@@ -78,7 +78,8 @@ struct Bot {
         std::string s;
         if (FILE *f = fopen(highscore_file, "rb")) {
             int c;
-            while ((c = fgetc(f)) != EOF) s += (char)c;
+            while ((c = fgetc(f)) != EOF)
+                s += (char)c;
             fclose(f);
         }
         return s;
@@ -103,145 +104,162 @@ struct Bot {
     // Follows the screens from the game's flags.
     void observe(int paced) {
         switch (where) {
-        case ENTERING:
-            if (done == 0) {
-                go(entering);
-                if (entering == PLAY) {
-                    games++;
-                    table_before = file_bytes();
+            case ENTERING:
+                if (done == 0) {
+                    go(entering);
+                    if (entering == PLAY) {
+                        games++;
+                        table_before = file_bytes();
+                    }
+                } else if (++stay > 50) {
+                    go(MENU);  // the Return was taken elsewhere
                 }
-            } else if (++stay > 50) {
-                go(MENU);  // the Return was taken elsewhere
-            }
-            break;
-        case CODE:
-        case TABLE:
-            if (done) go(MENU);
-            break;
-        case PLAY:
-            if (done) {
-                go(MENU);
-                check_table();
-            } else if (!paced) {
-                go(lives < 0 ? OVER : OUTRO);
-                if (where == OVER) overs++;
-                else outros++;
-            }
-            break;
-        case OVER:
-        case OUTRO:
-            if (done) {
-                go(MENU);
-                check_table();
-            }
-            break;
-        default: break;
+                break;
+            case CODE:
+            case TABLE:
+                if (done) go(MENU);
+                break;
+            case PLAY:
+                if (done) {
+                    go(MENU);
+                    check_table();
+                } else if (!paced) {
+                    go(lives < 0 ? OVER : OUTRO);
+                    if (where == OVER)
+                        overs++;
+                    else
+                        outros++;
+                }
+                break;
+            case OVER:
+            case OUTRO:
+                if (done) {
+                    go(MENU);
+                    check_table();
+                }
+                break;
+            default:
+                break;
         }
     }
 
     void act() {
         stay++;
         switch (where) {
-        case INTRO:
-            // Sometimes long enough to see all three pictures.
-            if (stay > (chance(20) ? 1100 : between(1, 60))) {
-                key(winding_down ? SDLK_SPACE : random_text_key());
-                intros++;
-                go(MENU);
-            }
-            break;
-        case MENU: {
-            if (winding_down || leaving || chance(1)) {
-                leaving = 1;
-                if (select(3)) {
-                    key(chance(50) || winding_down ? SDLK_ESCAPE : SDLK_RETURN);
-                    quits++;
-                    go(QUITTING);
+            case INTRO:
+                // Sometimes long enough to see all three pictures.
+                if (stay > (chance(20) ? 1100 : between(1, 60))) {
+                    key(winding_down ? SDLK_SPACE : random_text_key());
+                    intros++;
+                    go(MENU);
+                }
+                break;
+            case MENU: {
+                if (winding_down || leaving || chance(1)) {
+                    leaving = 1;
+                    if (select(3)) {
+                        key(chance(50) || winding_down ? SDLK_ESCAPE : SDLK_RETURN);
+                        quits++;
+                        go(QUITTING);
+                    }
+                    break;
+                }
+                int r = between(0, 99);
+                if (r < 3) {  // idle until the intro comes back
+                    wait = 520;
+                    go(INTRO);
+                    stay = 1;
+                    break;
+                }
+                int entry = r < 60 ? 0 : r < 80 ? 1 : 2;
+                if (chance(10)) {  // a stray move; the menu does not wrap
+                    int up = chance(50);
+                    key(up ? SDLK_UP : SDLK_DOWN);
+                    selection =
+                        up ? (selection > 0 ? selection - 1 : 0) : (selection < 3 ? selection + 1 : 3);
+                }
+                if (select(entry)) {
+                    key(SDLK_RETURN);
+                    entering = entry == 0 ? PLAY : entry == 1 ? CODE : TABLE;
+                    if (entry == 1) codes++;
+                    if (entry == 2) tables++;
+                    where = ENTERING;
+                    stay = 0;
                 }
                 break;
             }
-            int r = between(0, 99);
-            if (r < 3) {  // idle until the intro comes back
-                wait = 520;
-                go(INTRO);
-                stay = 1;
+            case CODE:
+                if (winding_down || typed > 24 || (typed > 0 && chance(8))) {
+                    key(chance(70) ? SDLK_RETURN : SDLK_ESCAPE);
+                } else if (typed == 0 && chance(40)) {
+                    // A real code, so that games start at every level.
+                    for (const char *c = passwd[between(0, numpassword - 1)]; *c; c++)
+                        key((SDLKey)*c);
+                    typed = 30;
+                } else {
+                    key(random_text_key());
+                    typed++;
+                }
+                wait = between(0, 5);
+                break;
+            case TABLE:
+                if (winding_down || stay > between(20, 200))
+                    key(SDLK_ESCAPE);
+                else if (chance(10))
+                    key(random_text_key());
+                break;
+            case PLAY: {
+                if (winding_down) {
+                    key(SDLK_ESCAPE);
+                    break;
+                }
+                int r = between(0, 999);
+                if (r < 300)
+                    key(chance(50) ? SDLK_LEFT : SDLK_RIGHT);
+                else if (r < 600)
+                    key(chance(50) ? SDLK_LEFT : SDLK_RIGHT, SDL_KEYUP);
+                else if (r < 630) {
+                    key(SDLK_TAB);
+                    deaths++;
+                } else if (r < 660)
+                    key(SDLK_F10);
+                else if (r < 720) {
+                    key(SDLK_F2);
+                    skips++;
+                } else if (r < 760)
+                    key((SDLKey)(SDLK_F5 + between(0, 4)));
+                else if (r < 762)
+                    key(SDLK_F1);
+                else if (r < 766)
+                    key(SDLK_ESCAPE);
+                else if (r < 770)
+                    key(random_text_key());
+                wait = between(0, 40);
                 break;
             }
-            int entry = r < 60 ? 0 : r < 80 ? 1 : 2;
-            if (chance(10)) {  // a stray move; the menu does not wrap
-                int up = chance(50);
-                key(up ? SDLK_UP : SDLK_DOWN);
-                selection = up ? (selection > 0 ? selection - 1 : 0) : (selection < 3 ? selection + 1 : 3);
-            }
-            if (select(entry)) {
-                key(SDLK_RETURN);
-                entering = entry == 0 ? PLAY : entry == 1 ? CODE : TABLE;
-                if (entry == 1) codes++;
-                if (entry == 2) tables++;
-                where = ENTERING;
-                stay = 0;
-            }
-            break;
-        }
-        case CODE:
-            if (winding_down || typed > 24 || (typed > 0 && chance(8))) {
-                key(chance(70) ? SDLK_RETURN : SDLK_ESCAPE);
-            } else if (typed == 0 && chance(40)) {
-                // A real code, so that games start at every level.
-                for (const char *c = passwd[between(0, numpassword - 1)]; *c; c++) key((SDLKey)*c);
-                typed = 30;
-            } else {
-                key(random_text_key());
-                typed++;
-            }
-            wait = between(0, 5);
-            break;
-        case TABLE:
-            if (winding_down || stay > between(20, 200)) key(SDLK_ESCAPE);
-            else if (chance(10)) key(random_text_key());
-            break;
-        case PLAY: {
-            if (winding_down) {
-                key(SDLK_ESCAPE);
+            case OVER:
+                // A name entry takes the name and Return; the wait without a place
+                // ignores both and leaves on Escape.
+                if (typed < 0) {
+                    key(SDLK_ESCAPE);
+                    wait = 20;
+                } else if (winding_down || typed > 20 || (typed > 0 && chance(10))) {
+                    key(SDLK_RETURN);
+                    typed = -1;
+                    wait = 20;
+                } else {
+                    key(chance(10) ? SDLK_BACKSPACE : random_text_key());
+                    typed++;
+                }
                 break;
-            }
-            int r = between(0, 999);
-            if (r < 300) key(chance(50) ? SDLK_LEFT : SDLK_RIGHT);
-            else if (r < 600) key(chance(50) ? SDLK_LEFT : SDLK_RIGHT, SDL_KEYUP);
-            else if (r < 630) {
-                key(SDLK_TAB);
-                deaths++;
-            } else if (r < 660) key(SDLK_F10);
-            else if (r < 720) {
-                key(SDLK_F2);
-                skips++;
-            } else if (r < 760) key((SDLKey)(SDLK_F5 + between(0, 4)));
-            else if (r < 762) key(SDLK_F1);
-            else if (r < 766) key(SDLK_ESCAPE);
-            else if (r < 770) key(random_text_key());
-            wait = between(0, 40);
-            break;
-        }
-        case OVER:
-            // A name entry takes the name and Return; the wait without a place
-            // ignores both and leaves on Escape.
-            if (typed < 0) {
-                key(SDLK_ESCAPE);
-                wait = 20;
-            } else if (winding_down || typed > 20 || (typed > 0 && chance(10))) {
-                key(SDLK_RETURN);
-                typed = -1;
-                wait = 20;
-            } else {
-                key(chance(10) ? SDLK_BACKSPACE : random_text_key());
-                typed++;
-            }
-            break;
-        case OUTRO:
-            if (winding_down || stay > between(5, 100)) key(SDLK_ESCAPE);
-            else if (chance(20)) key(random_text_key());
-            break;
-        default: break;
+            case OUTRO:
+                if (winding_down || stay > between(5, 100))
+                    key(SDLK_ESCAPE);
+                else if (chance(20))
+                    key(random_text_key());
+                break;
+            default:
+                break;
         }
     }
 
@@ -290,22 +308,23 @@ TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
         // The menu returns when the bot quits; a run that overstays the wind-down is
         // cut off and fails the test.
         long left = budget - frames;
-        int returned = harness_run(main_menu, Timeline(), (int)std::min<long>(left + 200000, 2000000000L), nullptr,
-                                   [&] {
-                                       if (frames + harness_frame >= budget) bot.winding_down = 1;
-                                       bot.frame();
-                                   });
+        int returned =
+            harness_run(main_menu, Timeline(), (int)std::min<long>(left + 200000, 2000000000L), nullptr, [&] {
+                if (frames + harness_frame >= budget) bot.winding_down = 1;
+                bot.frame();
+            });
         frames += harness_frame;
         runs++;
         ASSERT_TRUE(returned) << "the menu did not return while winding down, bot at screen " << bot.where;
     }
     harness_leave_temp_dir();
     EXPECT_EQ(bot.failure, "");
-    printf("soak: %ld frames, seed %u, %d menu runs: %ld intros, %ld code entries, %ld tables, %ld games, "
-           "%ld deaths asked, %ld skips asked, %ld game overs, %ld names, %ld outros, %ld quits, "
-           "%ld table checks\n",
-           frames, seed, runs, bot.intros, bot.codes, bot.tables, bot.games, bot.deaths, bot.skips, bot.overs,
-           bot.names, bot.outros, bot.quits, bot.tables_checked);
+    printf(
+        "soak: %ld frames, seed %u, %d menu runs: %ld intros, %ld code entries, %ld tables, %ld games, "
+        "%ld deaths asked, %ld skips asked, %ld game overs, %ld names, %ld outros, %ld quits, "
+        "%ld table checks\n",
+        frames, seed, runs, bot.intros, bot.codes, bot.tables, bot.games, bot.deaths, bot.skips, bot.overs,
+        bot.names, bot.outros, bot.quits, bot.tables_checked);
     // The run reached every screen more than once.
     EXPECT_GT(bot.intros, 1);
     EXPECT_GT(bot.codes, 1);

@@ -13,11 +13,11 @@ struct Ballstruct {
     SDL_Surface *sprite[5];  // the ball in each colour, keyed, display format
     SDL_Surface *tmp;        // each freshly loaded file while the images are built
     uint32_t w, h;
-    int32_t x, y;            // screen x, playfield y of the top-left corner
+    int32_t x, y;  // screen x, playfield y of the top-left corner
     int32_t color;
     int32_t drawn;
-    int32_t dy;              // +2 or -2
-    int32_t dx;              // -1, 0 or +1
+    int32_t dy;  // +2 or -2
+    int32_t dx;  // -1, 0 or +1
 };
 
 // The ball in play.

@@ -10,9 +10,7 @@ static_assert(4 + 1 + LEVEL_ROWS * LEVEL_COLS * 4 + 3 + 2 + 2 + 1 + 1 == LEVEL_F
 
 Level level;
 
-int in_grid(int row, int col) {
-    return row >= 0 && row < LEVEL_ROWS && col >= 0 && col < LEVEL_COLS;
-}
+int in_grid(int row, int col) { return row >= 0 && row < LEVEL_ROWS && col >= 0 && col < LEVEL_COLS; }
 
 uint8_t cell_code(const Level *lvl, int row, int col) {
     if (!in_grid(row, col)) return TILE_WALL;
@@ -46,7 +44,8 @@ int load_level(const char *path, Level *lvl) {
             for (int c = 0; ok && c < LEVEL_COLS; c++) {
                 Cell &cell = lvl->grid[r][c];
                 ok = read_u8(f, &cell.code);
-                for (int i = 0; ok && i < 3; i++) ok = read_u8(f, &cell.extra[i]);
+                for (int i = 0; ok && i < 3; i++)
+                    ok = read_u8(f, &cell.extra[i]);
             }
         }
         ok = ok && read_u8(f, &lvl->minutes);

@@ -10,7 +10,7 @@ enum {
     VISIBLE_COLS = 25,
     TILE_W = 32,
     TILE_H = 48,
-    PLAYFIELD_Y = 24,        // screen y of the playfield's top edge
+    PLAYFIELD_Y = 24,  // screen y of the playfield's top edge
     LEVEL_FILE_SIZE = 1934,
 };
 
@@ -19,12 +19,12 @@ const uint32_t LEVEL_MAGIC = 0xFFEEFFEE;
 // Tile codes: one byte per cell. Coloured kinds are a base plus the colour 0..4.
 enum {
     TILE_EMPTY = 0,
-    TILE_WALL = 1,          // walls are 1..14
+    TILE_WALL = 1,  // walls are 1..14
     TILE_WALL_LAST = 14,
     TILE_SPIDER = 20,
-    TILE_SMOKE = 25,        // colour gate
+    TILE_SMOKE = 25,  // colour gate
     TILE_SKORPION = 30,
-    TILE_CRUCIFIX = 40,     // colour changer
+    TILE_CRUCIFIX = 40,  // colour changer
     TILE_EGG = 50,
     TILE_SANDSTONE = 60,
     TILE_SKULL = 70,

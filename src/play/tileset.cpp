@@ -10,13 +10,12 @@ Tileset tileset;
 SDL_Surface *level_layer[15 * 32];
 
 // Loads slot code from file; a tile that cannot be loaded ends start-up.
-static void load_slot(Tileset *ts, int code, const char *file) {
-    ts->tile[code] = load_required_bmp(file);
-}
+static void load_slot(Tileset *ts, int code, const char *file) { ts->tile[code] = load_required_bmp(file); }
 
 int load_tileset(int, Tileset *ts) {
     char name[64];
-    for (int i = 0; i < 255; i++) ts->tile[i] = nullptr;
+    for (int i = 0; i < 255; i++)
+        ts->tile[i] = nullptr;
     ts->tile[255] = nullptr;
     load_slot(ts, TILE_EMPTY, "./data/tiles/black.bmp");
     for (int i = 1; i <= 14; i++) {
@@ -26,8 +25,8 @@ int load_tileset(int, Tileset *ts) {
     static const struct {
         int base;
         const char *stem;
-    } kinds[] = {{TILE_SPIDER, "spider"},       {TILE_SKORPION, "skorpion"}, {TILE_CRUCIFIX, "crucifix"},
-                 {TILE_EGG, "egg"},             {TILE_SANDSTONE, "sandstone"}, {TILE_SKULL, "skull"}};
+    } kinds[] = {{TILE_SPIDER, "spider"}, {TILE_SKORPION, "skorpion"},   {TILE_CRUCIFIX, "crucifix"},
+                 {TILE_EGG, "egg"},       {TILE_SANDSTONE, "sandstone"}, {TILE_SKULL, "skull"}};
     for (const auto &k : kinds) {
         for (int c = 0; c < NUM_COLORS; c++) {
             snprintf(name, sizeof name, "./data/tiles/%s%d.bmp", k.stem, c + 1);

@@ -81,7 +81,8 @@ int write_highscores(const char *path, const HighscoreEntry table[HIGHSCORE_ENTR
         return 0;
     }
     int ok = 1;
-    for (int k = 0; k < HIGHSCORE_ENTRIES && ok; k++) ok = write_record(f, &table[k]);
+    for (int k = 0; k < HIGHSCORE_ENTRIES && ok; k++)
+        ok = write_record(f, &table[k]);
     if (ok) ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
     if (fclose(f) != 0) ok = 0;
     if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
@@ -126,7 +127,6 @@ void high_score() {
         WaitFrame();
 
         SDL_Event event;
-        if (poll_event(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
-            done = 1;
+        if (poll_event(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) done = 1;
     }
 }

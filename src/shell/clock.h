@@ -24,9 +24,9 @@ int poll_event_idle(SDL_Event *event);
 // The platform seam. Tests install their own clock and a hook that runs once per
 // frame (each WaitFrame and each idle poll) to feed scripted events.
 struct ClockSeam {
-    Uint32 (*ticks)();          // the millisecond tick count
-    void (*sleep)(Uint32 ms);   // sleeps for ms milliseconds
-    void (*frame_hook)();       // called once per frame, or null
+    Uint32 (*ticks)();         // the millisecond tick count
+    void (*sleep)(Uint32 ms);  // sleeps for ms milliseconds
+    void (*frame_hook)();      // called once per frame, or null
 };
 extern ClockSeam clock_seam;
 // Puts the real SDL tick count and delay back, with no hook.

@@ -3,9 +3,9 @@
 // Usage: artgen <data directory> <icon file>
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "paint.h"
 #include "palette.h"
@@ -26,9 +26,9 @@ static void write_tiles(const std::string &dir) {
     static const struct {
         const char *stem;
         Image (*draw)(int);
-    } kinds[] = {{"spider", tile_spider},       {"skorpion", tile_skorpion}, {"crucifix", tile_crucifix},
-                 {"egg", tile_egg},             {"sandstone", tile_sandstone}, {"skull", tile_skull},
-                 {"smoke", tile_smoke},         {"ball", ball_image}};
+    } kinds[] = {{"spider", tile_spider}, {"skorpion", tile_skorpion},   {"crucifix", tile_crucifix},
+                 {"egg", tile_egg},       {"sandstone", tile_sandstone}, {"skull", tile_skull},
+                 {"smoke", tile_smoke},   {"ball", ball_image}};
     for (const auto &kind : kinds)
         for (int k = 0; k < ART_COLORS; k++) {
             snprintf(name, sizeof name, "/%s%d.bmp", kind.stem, k + 1);

@@ -60,13 +60,15 @@ void blend_px(Image &img, int x, int y, Color c, float alpha) {
 
 void blit(Image &dst, const Image &src, int x, int y) {
     for (int j = 0; j < src.h; j++)
-        for (int i = 0; i < src.w; i++) put_px(dst, x + i, y + j, src.px[(size_t)j * src.w + i]);
+        for (int i = 0; i < src.w; i++)
+            put_px(dst, x + i, y + j, src.px[(size_t)j * src.w + i]);
 }
 
 Image scaled(const Image &src, int factor) {
     Image out = make_image(src.w * factor, src.h * factor, rgb(0, 0, 0));
     for (int y = 0; y < out.h; y++)
-        for (int x = 0; x < out.w; x++) out.px[(size_t)y * out.w + x] = get_px(src, x / factor, y / factor);
+        for (int x = 0; x < out.w; x++)
+            out.px[(size_t)y * out.w + x] = get_px(src, x / factor, y / factor);
     return out;
 }
 
@@ -99,7 +101,9 @@ float sd_triangle(float x, float y, float ax, float ay, float bx, float by, floa
     // Distance to the nearest edge, signed by the side test of all three edges.
     float d = std::min({sd_segment(x, y, ax, ay, bx, by, 0), sd_segment(x, y, bx, by, cx, cy, 0),
                         sd_segment(x, y, cx, cy, ax, ay, 0)});
-    auto side = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+    auto side = [&](float x0, float y0, float x1, float y1) {
+        return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+    };
     float s1 = side(ax, ay, bx, by), s2 = side(bx, by, cx, cy), s3 = side(cx, cy, ax, ay);
     bool inside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
     return inside ? -d : d;
@@ -111,7 +115,8 @@ float sd_polygon(float x, float y, const float *xs, const float *ys, int n) {
     bool inside = false;
     for (int i = 0, j = n - 1; i < n; j = i++) {
         d = std::min(d, sd_segment(x, y, xs[j], ys[j], xs[i], ys[i], 0));
-        if ((ys[i] > y) != (ys[j] > y) && x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i]) inside = !inside;
+        if ((ys[i] > y) != (ys[j] > y) && x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i])
+            inside = !inside;
     }
     return inside ? -d : d;
 }
@@ -144,39 +149,47 @@ void fill_shape(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, cons
 }
 
 void fill_shape(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, Color c, float alpha) {
-    fill_shape(img, x0, y0, x1, y1, sdf, [c](float, float) { return c; }, alpha);
+    fill_shape(
+        img, x0, y0, x1, y1, sdf, [c](float, float) { return c; }, alpha);
 }
 
 void fill_circle(Image &img, float cx, float cy, float r, Color c, float alpha) {
-    fill_shape(img, (int)(cx - r - 2), (int)(cy - r - 2), (int)(cx + r + 3), (int)(cy + r + 3),
-               [=](float x, float y) { return sd_circle(x, y, cx, cy, r); }, c, alpha);
+    fill_shape(
+        img, (int)(cx - r - 2), (int)(cy - r - 2), (int)(cx + r + 3), (int)(cy + r + 3),
+        [=](float x, float y) { return sd_circle(x, y, cx, cy, r); }, c, alpha);
 }
 
 void fill_ellipse(Image &img, float cx, float cy, float rx, float ry, Color c, float alpha) {
-    fill_shape(img, (int)(cx - rx - 2), (int)(cy - ry - 2), (int)(cx + rx + 3), (int)(cy + ry + 3),
-               [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx, ry); }, c, alpha);
+    fill_shape(
+        img, (int)(cx - rx - 2), (int)(cy - ry - 2), (int)(cx + rx + 3), (int)(cy + ry + 3),
+        [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx, ry); }, c, alpha);
 }
 
 void fill_rect(Image &img, int x0, int y0, int x1, int y1, Color c) {
     for (int y = std::max(y0, 0); y < std::min(y1, img.h); y++)
-        for (int x = std::max(x0, 0); x < std::min(x1, img.w); x++) img.px[(size_t)y * img.w + x] = c;
+        for (int x = std::max(x0, 0); x < std::min(x1, img.w); x++)
+            img.px[(size_t)y * img.w + x] = c;
 }
 
 void fill_round_rect(Image &img, float x0, float y0, float x1, float y1, float radius, Color c, float alpha) {
-    fill_shape(img, (int)x0 - 1, (int)y0 - 1, (int)x1 + 2, (int)y1 + 2,
-               [=](float x, float y) { return sd_box(x, y, x0, y0, x1, y1, radius); }, c, alpha);
+    fill_shape(
+        img, (int)x0 - 1, (int)y0 - 1, (int)x1 + 2, (int)y1 + 2,
+        [=](float x, float y) { return sd_box(x, y, x0, y0, x1, y1, radius); }, c, alpha);
 }
 
 void draw_line(Image &img, float ax, float ay, float bx, float by, float width, Color c, float alpha) {
     float r = width / 2;
-    fill_shape(img, (int)(std::min(ax, bx) - r - 2), (int)(std::min(ay, by) - r - 2),
-               (int)(std::max(ax, bx) + r + 3), (int)(std::max(ay, by) + r + 3),
-               [=](float x, float y) { return sd_segment(x, y, ax, ay, bx, by, r); }, c, alpha);
+    fill_shape(
+        img, (int)(std::min(ax, bx) - r - 2), (int)(std::min(ay, by) - r - 2),
+        (int)(std::max(ax, bx) + r + 3), (int)(std::max(ay, by) + r + 3),
+        [=](float x, float y) { return sd_segment(x, y, ax, ay, bx, by, r); }, c, alpha);
 }
 
-void stroke_shape(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, float width, Color c, float alpha) {
+void stroke_shape(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, float width, Color c,
+                  float alpha) {
     float half = width / 2;
-    fill_shape(img, x0, y0, x1, y1, [&](float x, float y) { return std::fabs(sdf(x, y)) - half; }, c, alpha);
+    fill_shape(
+        img, x0, y0, x1, y1, [&](float x, float y) { return std::fabs(sdf(x, y)) - half; }, c, alpha);
 }
 
 // ---- gradients and reliefs ----
@@ -185,7 +198,8 @@ void vertical_gradient(Image &img, int x0, int y0, int x1, int y1, Color top, Co
     for (int y = std::max(y0, 0); y < std::min(y1, img.h); y++) {
         float t = y1 - y0 > 1 ? (float)(y - y0) / (y1 - y0 - 1) : 0;
         Color c = mix(top, bottom, t);
-        for (int x = std::max(x0, 0); x < std::min(x1, img.w); x++) img.px[(size_t)y * img.w + x] = c;
+        for (int x = std::max(x0, 0); x < std::min(x1, img.w); x++)
+            img.px[(size_t)y * img.w + x] = c;
     }
 }
 
@@ -256,24 +270,26 @@ void fill_embossed(Image &img, int x0, int y0, int x1, int y1, const Sdf &sdf, c
                    float bevel_px, float gloss, float alpha) {
     auto height = [&](float x, float y) { return smoothstep(0, bevel_px, -sdf(x, y)); };
     const float e = 0.5f;
-    fill_shape(img, x0, y0, x1, y1, sdf,
-               [&](float x, float y) {
-                   float gx = (height(x + e, y) - height(x - e, y)) / (2 * e) * bevel_px;
-                   float gy = (height(x, y + e) - height(x, y - e)) / (2 * e) * bevel_px;
-                   return relief_light(paint(x, y), gx, gy, gloss);
-               },
-               alpha);
+    fill_shape(
+        img, x0, y0, x1, y1, sdf,
+        [&](float x, float y) {
+            float gx = (height(x + e, y) - height(x - e, y)) / (2 * e) * bevel_px;
+            float gy = (height(x, y + e) - height(x, y - e)) / (2 * e) * bevel_px;
+            return relief_light(paint(x, y), gx, gy, gloss);
+        },
+        alpha);
 }
 
 void fill_ball(Image &img, float cx, float cy, float rx, float ry, Color base, float gloss, float outline_px,
                Color outline) {
     if (outline_px > 0) fill_ellipse(img, cx, cy, rx + outline_px, ry + outline_px, outline);
-    fill_shape(img, (int)(cx - rx - 2), (int)(cy - ry - 2), (int)(cx + rx + 3), (int)(cy + ry + 3),
-               [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx, ry); },
-               [=](float x, float y) {
-                   float nx = std::clamp((x - cx) / rx, -1.0f, 1.0f), ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
-                   return sphere_light(base, nx, ny, 0.25f, gloss);
-               });
+    fill_shape(
+        img, (int)(cx - rx - 2), (int)(cy - ry - 2), (int)(cx + rx + 3), (int)(cy + ry + 3),
+        [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx, ry); },
+        [=](float x, float y) {
+            float nx = std::clamp((x - cx) / rx, -1.0f, 1.0f), ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
+            return sphere_light(base, nx, ny, 0.25f, gloss);
+        });
 }
 
 // ---- noise ----
@@ -375,7 +391,8 @@ Mask blur(const Mask &m, int radius, int pad) {
     out.h = m.h + 2 * pad;
     out.a.assign((size_t)out.w * out.h, 0.0f);
     for (int y = 0; y < m.h; y++)
-        for (int x = 0; x < m.w; x++) out.a[(size_t)(y + pad) * out.w + x + pad] = m.a[(size_t)y * m.w + x];
+        for (int x = 0; x < m.w; x++)
+            out.a[(size_t)(y + pad) * out.w + x + pad] = m.a[(size_t)y * m.w + x];
     if (radius <= 0) return out;
     std::vector<float> tmp(out.a.size());
     float norm = 1.0f / (2 * radius + 1);
@@ -383,7 +400,8 @@ Mask blur(const Mask &m, int radius, int pad) {
         for (int y = 0; y < out.h; y++)
             for (int x = 0; x < out.w; x++) {
                 float s = 0;
-                for (int k = -radius; k <= radius; k++) s += mask_at(out, x + k, y);
+                for (int k = -radius; k <= radius; k++)
+                    s += mask_at(out, x + k, y);
                 tmp[(size_t)y * out.w + x] = s * norm;
             }
         for (int y = 0; y < out.h; y++)
@@ -411,7 +429,8 @@ Mask grow(const Mask &m, int radius) {
                 for (int dx = -radius; dx <= radius; dx++) {
                     float d = std::hypot((float)dx, (float)dy);
                     if (d > radius + 0.5f) continue;
-                    float v = mask_at(m, x - radius + dx, y - radius + dy) * clamp01(radius + 0.5f - d + 0.5f);
+                    float v =
+                        mask_at(m, x - radius + dx, y - radius + dy) * clamp01(radius + 0.5f - d + 0.5f);
                     best = std::max(best, v);
                 }
             out.a[(size_t)y * out.w + x] = best;
@@ -428,10 +447,12 @@ void paint_mask(Image &img, const Mask &m, int x, int y, const Paint &paint, flo
 }
 
 void paint_mask(Image &img, const Mask &m, int x, int y, Color c, float alpha) {
-    paint_mask(img, m, x, y, [c](float, float) { return c; }, alpha);
+    paint_mask(
+        img, m, x, y, [c](float, float) { return c; }, alpha);
 }
 
-void paint_mask_embossed(Image &img, const Mask &m, int x, int y, const Paint &paint, int bevel_px, float gloss) {
+void paint_mask_embossed(Image &img, const Mask &m, int x, int y, const Paint &paint, int bevel_px,
+                         float gloss) {
     Mask h = blur(m, std::max(1, bevel_px / 2), 0);
     for (int j = 0; j < m.h; j++)
         for (int i = 0; i < m.w; i++) {
@@ -453,7 +474,8 @@ void draw_text(Image &img, TTF_Font *font, const std::string &text, int x, int y
     }
     Mask edge = st.outline_px > 0 ? grow(m, st.outline_px) : m;
     int o = st.outline_px;
-    if (st.shadow_px > 0) paint_mask(img, edge, x - o + st.shadow_px, y - o + st.shadow_px, darken(st.outline, 0.5f));
+    if (st.shadow_px > 0)
+        paint_mask(img, edge, x - o + st.shadow_px, y - o + st.shadow_px, darken(st.outline, 0.5f));
     if (o > 0) paint_mask(img, edge, x - o, y - o, st.outline);
     float h = (float)m.h;
     Color top = st.top, bottom = st.bottom;
@@ -464,7 +486,8 @@ void draw_text(Image &img, TTF_Font *font, const std::string &text, int x, int y
         paint_mask(img, m, x, y, fill);
 }
 
-void draw_text_centered(Image &img, TTF_Font *font, const std::string &text, int cx, int y, const TextStyle &st) {
+void draw_text_centered(Image &img, TTF_Font *font, const std::string &text, int cx, int y,
+                        const TextStyle &st) {
     draw_text(img, font, text, cx - text_width(font, text) / 2, y, st);
 }
 
@@ -516,7 +539,8 @@ static void put16(std::vector<Uint8> &out, Uint16 v) {
 }
 
 static void put32(std::vector<Uint8> &out, Uint32 v) {
-    for (int i = 0; i < 4; i++) out.push_back((Uint8)(v >> (8 * i)));
+    for (int i = 0; i < 4; i++)
+        out.push_back((Uint8)(v >> (8 * i)));
 }
 
 void save_bmp(const Image &img, const std::string &path) {
@@ -548,8 +572,10 @@ void save_bmp(const Image &img, const std::string &path) {
     put32(out, 0x07E0);                  // green mask
     put32(out, 0x001F);                  // blue mask
     for (int y = img.h - 1; y >= 0; y--) {
-        for (int x = 0; x < img.w; x++) put16(out, rgb565(img.px[(size_t)y * img.w + x]));
-        for (Uint32 pad = (Uint32)img.w * 2; pad < row_bytes; pad++) out.push_back(0);
+        for (int x = 0; x < img.w; x++)
+            put16(out, rgb565(img.px[(size_t)y * img.w + x]));
+        for (Uint32 pad = (Uint32)img.w * 2; pad < row_bytes; pad++)
+            out.push_back(0);
     }
     FILE *f = fopen(path.c_str(), "wb");
     bool ok = f && fwrite(out.data(), 1, out.size(), f) == out.size();

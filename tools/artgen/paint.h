@@ -26,10 +26,10 @@ struct Mask {
 
 // Colour arithmetic.
 Color rgb(float r, float g, float b);
-Color mix(Color a, Color b, float t);         // a at t = 0, b at t = 1
-Color shade(Color c, float k);                // channels times k, clamped
-Color lighten(Color c, float t);              // towards white by t
-Color darken(Color c, float t);               // towards black by t
+Color mix(Color a, Color b, float t);  // a at t = 0, b at t = 1
+Color shade(Color c, float k);         // channels times k, clamped
+Color lighten(Color c, float t);       // towards white by t
+Color darken(Color c, float t);        // towards black by t
 float clamp01(float v);
 float smoothstep(float e0, float e1, float x);
 
@@ -90,11 +90,11 @@ struct Rng {
     uint32_t state;
     explicit Rng(uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
     uint32_t next();
-    float uniform();                   // 0..1
-    float range(float lo, float hi);   // lo..hi
-    int below(int n);                  // 0..n-1
+    float uniform();                  // 0..1
+    float range(float lo, float hi);  // lo..hi
+    int below(int n);                 // 0..n-1
 };
-float noise2(float x, float y, uint32_t seed);               // smooth, 0..1
+float noise2(float x, float y, uint32_t seed);                // smooth, 0..1
 float fbm(float x, float y, uint32_t seed, int octaves = 4);  // layered noise, about 0..1
 float hash01(int x, int y, uint32_t seed);                    // per-pixel grain, 0..1
 
@@ -102,8 +102,8 @@ float hash01(int x, int y, uint32_t seed);                    // per-pixel grain
 TTF_Font *open_font(const std::string &file, int size);  // from the DejaVu directory; exits on failure
 Mask text_mask(TTF_Font *font, const std::string &text);
 int text_width(TTF_Font *font, const std::string &text);
-Mask blur(const Mask &m, int radius, int pad);   // box blur applied three times; grows by pad
-Mask grow(const Mask &m, int radius);            // dilation by a disc, grows by radius
+Mask blur(const Mask &m, int radius, int pad);  // box blur applied three times; grows by pad
+Mask grow(const Mask &m, int radius);           // dilation by a disc, grows by radius
 void paint_mask(Image &img, const Mask &m, int x, int y, const Paint &paint, float alpha = 1.0f);
 void paint_mask(Image &img, const Mask &m, int x, int y, Color c, float alpha = 1.0f);
 // Paints a mask as a raised relief, lit from the upper left.
@@ -113,14 +113,14 @@ void paint_mask_embossed(Image &img, const Mask &m, int x, int y, const Paint &p
 // Lettering with a fill, an outline and an optional glow. (x, y) is the text's top left;
 // a centred variant takes the middle x instead.
 struct TextStyle {
-    Color top, bottom;    // vertical fill gradient over the text height
+    Color top, bottom;  // vertical fill gradient over the text height
     Color outline;
     int outline_px = 0;
     Color glow;
-    int glow_px = 0;      // 0: no glow
+    int glow_px = 0;  // 0: no glow
     float glow_alpha = 0.8f;
-    int shadow_px = 0;    // drop shadow offset (down and right), drawn in outline colour
-    int emboss_px = 0;    // 0: flat fill; else the fill is raised with bevels of this size
+    int shadow_px = 0;  // drop shadow offset (down and right), drawn in outline colour
+    int emboss_px = 0;  // 0: flat fill; else the fill is raised with bevels of this size
 };
 void draw_text(Image &img, TTF_Font *font, const std::string &text, int x, int y, const TextStyle &st);
 void draw_text_centered(Image &img, TTF_Font *font, const std::string &text, int cx, int y,

@@ -18,12 +18,12 @@ const Color kBlack = {0, 0, 0};
 // 16-bit screen format: key-coloured pictures use it for shapes that must not vanish.
 const Color kNearBlack = {12, 12, 20};
 
-TTF_Font *font_title = nullptr;   // the logo
-TTF_Font *font_big = nullptr;     // big headings
-TTF_Font *font_head = nullptr;    // headings
-TTF_Font *font_label = nullptr;   // button labels
-TTF_Font *font_bold = nullptr;    // bold body text
-TTF_Font *font_body = nullptr;    // body text
+TTF_Font *font_title = nullptr;  // the logo
+TTF_Font *font_big = nullptr;    // big headings
+TTF_Font *font_head = nullptr;   // headings
+TTF_Font *font_label = nullptr;  // button labels
+TTF_Font *font_bold = nullptr;   // bold body text
+TTF_Font *font_body = nullptr;   // body text
 
 void open_fonts() {
     font_title = open_font("DejaVuSans-BoldOblique.ttf", 96);
@@ -35,7 +35,8 @@ void open_fonts() {
 }
 
 void close_fonts() {
-    for (TTF_Font *f : {font_title, font_big, font_head, font_label, font_bold, font_body}) TTF_CloseFont(f);
+    for (TTF_Font *f : {font_title, font_big, font_head, font_label, font_bold, font_body})
+        TTF_CloseFont(f);
 }
 
 // ---- shared pieces ----
@@ -94,18 +95,24 @@ void big_ball(Image &img, float cx, float cy, float r, int k) {
 
 // A row of tiles laid along y, from x0 on, chosen in turn from codes.
 void tile_row(Image &img, int x0, int y, int count, const std::vector<Image> &tiles) {
-    for (int i = 0; i < count; i++) blit(img, tiles[i % tiles.size()], x0 + i * TILE_PX_W, y);
+    for (int i = 0; i < count; i++)
+        blit(img, tiles[i % tiles.size()], x0 + i * TILE_PX_W, y);
 }
 
 // A framed panel: dark face, metallic rim.
 void framed_panel(Image &img, int x0, int y0, int x1, int y1, Color face_top, Color face_bottom, Color rim) {
-    fill_shape(img, x0, y0, x1, y1, [=](float x, float y) { return sd_box(x, y, x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, 10); },
-               [=](float, float y) { return mix(face_top, face_bottom, clamp01((y - y0) / (y1 - y0))); });
-    stroke_shape(img, x0 - 2, y0 - 2, x1 + 2, y1 + 2,
-                 [=](float x, float y) { return sd_box(x, y, x0 + 1.5f, y0 + 1.5f, x1 - 1.5f, y1 - 1.5f, 9); }, 2.5f, rim);
-    stroke_shape(img, x0 - 2, y0 - 2, x1 + 2, y1 + 2,
-                 [=](float x, float y) { return sd_box(x, y, x0 + 4.5f, y0 + 4.5f, x1 - 4.5f, y1 - 4.5f, 7); }, 0.8f,
-                 shade(rim, 0.6f));
+    fill_shape(
+        img, x0, y0, x1, y1,
+        [=](float x, float y) { return sd_box(x, y, x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, 10); },
+        [=](float, float y) { return mix(face_top, face_bottom, clamp01((y - y0) / (y1 - y0))); });
+    stroke_shape(
+        img, x0 - 2, y0 - 2, x1 + 2, y1 + 2,
+        [=](float x, float y) { return sd_box(x, y, x0 + 1.5f, y0 + 1.5f, x1 - 1.5f, y1 - 1.5f, 9); }, 2.5f,
+        rim);
+    stroke_shape(
+        img, x0 - 2, y0 - 2, x1 + 2, y1 + 2,
+        [=](float x, float y) { return sd_box(x, y, x0 + 4.5f, y0 + 4.5f, x1 - 4.5f, y1 - 4.5f, 7); }, 0.8f,
+        shade(rim, 0.6f));
 }
 
 // A golden cup standing on its foot, centred at cx with its rim at y.
@@ -120,22 +127,26 @@ void trophy(Image &img, float cx, float y, float s) {
         float knot = sd_ellipse(x, py, cx, y + 57 * s, 7 * s, 3.5f * s);
         float base = std::min(sd_box(x, py, cx - 17 * s, y + 70 * s, cx + 17 * s, y + 77 * s, 2 * s),
                               sd_box(x, py, cx - 26 * s, y + 76 * s, cx + 26 * s, y + 86 * s, 3 * s));
-        float handles = std::min(std::fabs(sd_ellipse(x, py, cx - 32 * s, y + 14 * s, 12 * s, 16 * s)) - 3.5f * s,
-                                 std::fabs(sd_ellipse(x, py, cx + 32 * s, y + 14 * s, 12 * s, 16 * s)) - 3.5f * s);
+        float handles =
+            std::min(std::fabs(sd_ellipse(x, py, cx - 32 * s, y + 14 * s, 12 * s, 16 * s)) - 3.5f * s,
+                     std::fabs(sd_ellipse(x, py, cx + 32 * s, y + 14 * s, 12 * s, 16 * s)) - 3.5f * s);
         handles = std::max(handles, std::fabs(x - cx) < 30 * s ? 1e9f : -1e9f);
         return std::min({bowl, rim, stem, knot, base, handles});
     };
     int x0 = (int)(cx - 50 * s), x1 = (int)(cx + 50 * s), y0 = (int)(y - 10 * s), y1 = (int)(y + 92 * s);
-    fill_shape(img, x0, y0, x1, y1, [&](float x, float py) { return cup(x, py) - 1.5f; }, rgb(80, 44, 8));
-    fill_embossed(img, x0, y0, x1, y1, cup,
-                  [=](float x, float py) {
-                      float t = std::fabs(x - cx) / (34 * s);
-                      return mix(rgb(255, 240, 170), gold, clamp01(t + (py - y) / (120 * s)));
-                  },
-                  5 * s, 0.9f);
+    fill_shape(
+        img, x0, y0, x1, y1, [&](float x, float py) { return cup(x, py) - 1.5f; }, rgb(80, 44, 8));
+    fill_embossed(
+        img, x0, y0, x1, y1, cup,
+        [=](float x, float py) {
+            float t = std::fabs(x - cx) / (34 * s);
+            return mix(rgb(255, 240, 170), gold, clamp01(t + (py - y) / (120 * s)));
+        },
+        5 * s, 0.9f);
     // A star on the bowl.
     auto star = [=](float x, float py) { return sd_star(x, py, cx, y + 20 * s, 13 * s, 5.5f * s); };
-    fill_embossed(img, x0, y0, x1, y1, star, [](float, float) { return rgb(255, 236, 150); }, 2.5f * s, 1.0f);
+    fill_embossed(
+        img, x0, y0, x1, y1, star, [](float, float) { return rgb(255, 236, 150); }, 2.5f * s, 1.0f);
 }
 
 // A laurel branch along the arc of a circle round (cx, cy): the left half for side -1, the
@@ -167,15 +178,16 @@ void laurel(Image &img, float cx, float cy, float r, int side) {
             float ux = std::cos(ang), uy = std::sin(ang);
             float lc = 8.0f * (1 - 0.3f * t);
             float lx = x + ux * lc, ly = y + uy * lc;
-            fill_shape(img, (int)lx - 14, (int)ly - 14, (int)lx + 14, (int)ly + 14,
-                       [=](float px, float py) {
-                           float u = (px - lx) * ux + (py - ly) * uy, v = -(px - lx) * uy + (py - ly) * ux;
-                           return sd_ellipse(u, v, 0, 0, lc, 3.4f * (1 - 0.3f * t));
-                       },
-                       [=](float px, float py) {
-                           float v = -(px - lx) * uy + (py - ly) * ux;
-                           return v * s2 > 0 ? leaf : lighten(leaf, 0.3f);
-                       });
+            fill_shape(
+                img, (int)lx - 14, (int)ly - 14, (int)lx + 14, (int)ly + 14,
+                [=](float px, float py) {
+                    float u = (px - lx) * ux + (py - ly) * uy, v = -(px - lx) * uy + (py - ly) * ux;
+                    return sd_ellipse(u, v, 0, 0, lc, 3.4f * (1 - 0.3f * t));
+                },
+                [=](float px, float py) {
+                    float v = -(px - lx) * uy + (py - ly) * ux;
+                    return v * s2 > 0 ? leaf : lighten(leaf, 0.3f);
+                });
         }
 }
 
@@ -192,11 +204,14 @@ Image pic_killed() {
         float jag = noise2(a * 6, 0, 1100) * 0.3f;
         return (r - (54 + grow + (18 + jag * 12) * std::pow(spikes, 2.0f))) * 1.4f;
     };
-    fill_shape(img, 0, 0, 300, 150, [&](float x, float y) { return burst(x, y, 4); }, rgb(110, 10, 6));
-    fill_shape(img, 0, 0, 300, 150, [&](float x, float y) { return burst(x, y, 0); }, [=](float x, float y) {
-        float r = std::hypot((x - cx) / 1.9f, y - cy) / 70;
-        return mix(rgb(255, 214, 70), rgb(230, 40, 20), clamp01(r * 1.2f));
-    });
+    fill_shape(
+        img, 0, 0, 300, 150, [&](float x, float y) { return burst(x, y, 4); }, rgb(110, 10, 6));
+    fill_shape(
+        img, 0, 0, 300, 150, [&](float x, float y) { return burst(x, y, 0); },
+        [=](float x, float y) {
+            float r = std::hypot((x - cx) / 1.9f, y - cy) / 70;
+            return mix(rgb(255, 214, 70), rgb(230, 40, 20), clamp01(r * 1.2f));
+        });
     // Cracks running out from the middle.
     Rng rng(1101);
     for (int c = 0; c < 6; c++) {
@@ -222,19 +237,23 @@ Image pic_end_level() {
     // A golden banner, "LEVEL COMPLETE": black is the key colour around it.
     Image img = make_image(400, 150, kBlack);
     auto plate = [](float x, float y) { return sd_box(x, y, 8, 14, 392, 136, 22); };
-    fill_shape(img, 0, 0, 400, 150, [&](float x, float y) { return plate(x, y) - 3; }, rgb(110, 64, 10));
-    fill_embossed(img, 0, 0, 400, 150, [&](float x, float y) { return std::max(plate(x, y), -(plate(x, y) + 7)); },
-                  [](float, float y) { return mix(rgb(255, 230, 140), rgb(200, 130, 30), y / 150); }, 3, 0.9f);
-    fill_shape(img, 0, 0, 400, 150, [&](float x, float y) { return plate(x, y) + 7; },
-               [](float x, float y) {
-                   float n = fbm(x * 0.03f, y * 0.05f, 1200, 3);
-                   return mix(rgb(24, 40, 120), rgb(10, 18, 60), clamp01(y / 150 + (n - 0.5f) * 0.4f));
-               });
+    fill_shape(
+        img, 0, 0, 400, 150, [&](float x, float y) { return plate(x, y) - 3; }, rgb(110, 64, 10));
+    fill_embossed(
+        img, 0, 0, 400, 150, [&](float x, float y) { return std::max(plate(x, y), -(plate(x, y) + 7)); },
+        [](float, float y) { return mix(rgb(255, 230, 140), rgb(200, 130, 30), y / 150); }, 3, 0.9f);
+    fill_shape(
+        img, 0, 0, 400, 150, [&](float x, float y) { return plate(x, y) + 7; },
+        [](float x, float y) {
+            float n = fbm(x * 0.03f, y * 0.05f, 1200, 3);
+            return mix(rgb(24, 40, 120), rgb(10, 18, 60), clamp01(y / 150 + (n - 0.5f) * 0.4f));
+        });
     star_dots(img, 30, 30, 370, 120, 40, 1201);
     draw_text_centered(img, font_head, "LEVEL COMPLETE", 200, 36, gold_text(2, rgb(255, 200, 80), 6));
     draw_text_centered(img, font_bold, "TIME BONUS", 200, 96, flat_text(rgb(150, 220, 255), rgb(10, 20, 60)));
     for (int s = -1; s <= 1; s += 2)
-        for (int i = 0; i < 3; i++) big_ball(img, 200 + s * (90 + i * 18), 104, 5, s < 0 ? i : 4 - i);
+        for (int i = 0; i < 3; i++)
+            big_ball(img, 200 + s * (90 + i * 18), 104, 5, s < 0 ? i : 4 - i);
     return img;
 }
 
@@ -263,7 +282,8 @@ Image pic_end_game() {
         st.emboss_px = 5;
         return st;
     }());
-    draw_text_centered(img, font_bold, "the spiders have won this time", 400, 230, flat_text(rgb(230, 160, 150), rgb(40, 0, 0)));
+    draw_text_centered(img, font_bold, "the spiders have won this time", 400, 230,
+                       flat_text(rgb(230, 160, 150), rgb(40, 0, 0)));
     // Skulls at the sides of the heading.
     Image death = tile_death();
     blit(img, scaled(death, 2), 70, 92);
@@ -272,7 +292,9 @@ Image pic_end_game() {
     for (int y = 505; y < SH; y++)
         for (int x = 0; x < SW; x++) {
             float t = (y - 505) / 95.0f;
-            put_px(img, x, y, shade(rgb(40, 10, 14), smoothstep(0.0f, 0.8f, t) * (0.6f + 0.8f * fbm(x * 0.02f, y * 0.02f, 1302, 3))));
+            put_px(img, x, y,
+                   shade(rgb(40, 10, 14),
+                         smoothstep(0.0f, 0.8f, t) * (0.6f + 0.8f * fbm(x * 0.02f, y * 0.02f, 1302, 3))));
         }
     std::vector<Image> floor = {tile_wall(2)};
     tile_row(img, 0, 552, 25, floor);
@@ -302,8 +324,9 @@ Image pic_main() {
     auto frame = [](float x, float y) {
         return std::max(sd_box(x, y, 4, 4, SW - 4, SH - 4, 16), -sd_box(x, y, 9, 9, SW - 9, SH - 9, 12));
     };
-    fill_embossed(img, 0, 0, SW, SH, frame, [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2,
-                  0.7f);
+    fill_embossed(
+        img, 0, 0, SW, SH, frame,
+        [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2, 0.7f);
     big_ball(img, 22, 22, 12, 0);
     big_ball(img, SW - 22, 22, 12, 1);
     big_ball(img, 22, SH - 22, 12, 3);
@@ -329,17 +352,20 @@ Image pic_button(const std::string &label, bool selected) {
     });
     Color rim_hi = selected ? rgb(255, 240, 170) : rgb(90, 100, 140);
     Color rim_lo = selected ? rgb(200, 120, 20) : rgb(40, 46, 74);
-    fill_embossed(img, 0, 0, BW, BH, [&](float x, float y) { return std::max(face(x, y), -(face(x, y) + 4)); },
-                  [=](float, float y) { return mix(rim_hi, rim_lo, y / BH); }, 2, 0.8f);
+    fill_embossed(
+        img, 0, 0, BW, BH, [&](float x, float y) { return std::max(face(x, y), -(face(x, y) + 4)); },
+        [=](float, float y) { return mix(rim_hi, rim_lo, y / BH); }, 2, 0.8f);
     Color top = selected ? rgb(60, 120, 255) : rgb(26, 32, 64);
     Color bottom = selected ? rgb(20, 40, 150) : rgb(16, 18, 40);
-    fill_shape(img, 0, 0, BW, BH, [&](float x, float y) { return face(x, y) + 4; }, [=](float x, float y) {
-        Color c = mix(top, bottom, clamp01((y - 12) / 46));
-        // A glassy sheen over the upper half.
-        float sheen = y < 34 ? 0.18f * (1 - (y - 12) / 22) : 0;
-        (void)x;
-        return mix(c, rgb(255, 255, 255), clamp01(sheen));
-    });
+    fill_shape(
+        img, 0, 0, BW, BH, [&](float x, float y) { return face(x, y) + 4; },
+        [=](float x, float y) {
+            Color c = mix(top, bottom, clamp01((y - 12) / 46));
+            // A glassy sheen over the upper half.
+            float sheen = y < 34 ? 0.18f * (1 - (y - 12) / 22) : 0;
+            (void)x;
+            return mix(c, rgb(255, 255, 255), clamp01(sheen));
+        });
     TextStyle st;
     if (selected) {
         st = flat_text(rgb(255, 255, 255), rgb(20, 30, 90), 2);
@@ -354,16 +380,19 @@ Image pic_button(const std::string &label, bool selected) {
     for (int y = 0; y < BH; y++)
         for (int x = 0; x < BW; x++) {
             Color &p = img.px[(size_t)y * BW + x];
-            if (outer(x + 0.5f, y + 0.5f) >= 0) p = kBlack;
-            else if (p.r < 8 && p.g < 4 && p.b < 8) p = kNearBlack;
+            if (outer(x + 0.5f, y + 0.5f) >= 0)
+                p = kBlack;
+            else if (p.r < 8 && p.g < 4 && p.b < 8)
+                p = kNearBlack;
         }
     if (selected) {
         // Arrows pointing at the label from both sides.
         for (int s = -1; s <= 1; s += 2) {
             float tip = BW / 2.0f + s * 126, back = tip + s * 14;
-            fill_embossed(img, 0, 0, BW, BH,
-                          [=](float x, float y) { return sd_triangle(x, y, back, 24, back, 46, tip, 35); },
-                          [](float, float) { return rgb(255, 210, 70); }, 2, 0.9f);
+            fill_embossed(
+                img, 0, 0, BW, BH,
+                [=](float x, float y) { return sd_triangle(x, y, back, 24, back, 46, tip, 35); },
+                [](float, float) { return rgb(255, 210, 70); }, 2, 0.9f);
         }
     }
     return img;
@@ -375,10 +404,13 @@ Image pic_intro() {
     // The title screen: the logo, the five balls and "press any key"; the rest is black for
     // the horizontal stars.
     Image img = make_image(SW, SH, kBlack);
-    draw_text_centered(img, font_bold, "THE X-ZARNOK TEAM PRESENTS", 400, 120, flat_text(rgb(140, 160, 220), rgb(0, 0, 0), 0));
+    draw_text_centered(img, font_bold, "THE X-ZARNOK TEAM PRESENTS", 400, 120,
+                       flat_text(rgb(140, 160, 220), rgb(0, 0, 0), 0));
     draw_text_centered(img, font_title, "X-Zarnok", 400, 170, gold_text(4, rgb(60, 120, 255), 22));
-    for (int k = 0; k < ART_COLORS; k++) big_ball(img, 280 + k * 60, 340, 14, k);
-    draw_text_centered(img, font_bold, "a bouncing puzzle in five colours", 400, 372, flat_text(rgb(200, 200, 230), rgb(0, 0, 0), 0));
+    for (int k = 0; k < ART_COLORS; k++)
+        big_ball(img, 280 + k * 60, 340, 14, k);
+    draw_text_centered(img, font_bold, "a bouncing puzzle in five colours", 400, 372,
+                       flat_text(rgb(200, 200, 230), rgb(0, 0, 0), 0));
     draw_text_centered(img, font_head, "press any key", 400, 470, [] {
         TextStyle st = flat_text(rgb(255, 255, 255), rgb(10, 40, 120), 2);
         st.bottom = rgb(140, 200, 255);
@@ -401,9 +433,13 @@ Image page_background(uint32_t seed) {
     // Stars only in the side margins, clear of the text.
     star_dots(img, 16, 16, 58, SH - 16, 16, seed + 1);
     star_dots(img, 742, 16, SW - 16, SH - 16, 16, seed + 2);
-    fill_embossed(img, 0, 0, SW, SH, [](float x, float y) {
-        return std::max(sd_box(x, y, 6, 6, SW - 6, SH - 6, 14), -sd_box(x, y, 11, 11, SW - 11, SH - 11, 10));
-    }, [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2, 0.7f);
+    fill_embossed(
+        img, 0, 0, SW, SH,
+        [](float x, float y) {
+            return std::max(sd_box(x, y, 6, 6, SW - 6, SH - 6, 14),
+                            -sd_box(x, y, 11, 11, SW - 11, SH - 11, 10));
+        },
+        [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2, 0.7f);
     return img;
 }
 
@@ -424,8 +460,8 @@ Image pic_screen01() {
     TextStyle head = gold_text(2, rgb(255, 160, 40), 6);
     draw_text_centered(img, font_head, "HOW TO PLAY", 400, 18, head);
     Color text = rgb(220, 225, 240), hi = rgb(255, 220, 120), keyc = rgb(140, 200, 255);
-    draw_text_centered(img, font_body, "The ball bounces up and down by itself: you steer it left and right.", 400, 66,
-                       flat_text(text, kBlack, 0));
+    draw_text_centered(img, font_body, "The ball bounces up and down by itself: you steer it left and right.",
+                       400, 66, flat_text(text, kBlack, 0));
     draw_text_centered(img, font_body, "Clear every spider and skorpion before the time runs out.", 400, 86,
                        flat_text(hi, kBlack, 0));
     // The keys.
@@ -467,21 +503,30 @@ Image pic_screen01() {
         draw_plain(img, font_body, kinds[i].line2, x + 46, y + 35, text);
     }
     // The ball.
-    for (int k = 0; k < ART_COLORS; k++) blit(img, [&] {
-        Image b = ball_image(k);
-        Image out = make_image(BALL_PX, BALL_PX, rgb(0, 0, 0));
-        for (int y = 0; y < BALL_PX; y++)
-            for (int x = 0; x < BALL_PX; x++) {
-                Color c = get_px(b, x, y);
-                put_px(out, x, y, (c.r == BALL_KEY.r && c.g == BALL_KEY.g && c.b == BALL_KEY.b) ? get_px(img, 90 + k * 26 + x, 488 + y) : c);
-            }
-        return out;
-    }(), 90 + k * 26, 488);
+    for (int k = 0; k < ART_COLORS; k++)
+        blit(
+            img,
+            [&] {
+                Image b = ball_image(k);
+                Image out = make_image(BALL_PX, BALL_PX, rgb(0, 0, 0));
+                for (int y = 0; y < BALL_PX; y++)
+                    for (int x = 0; x < BALL_PX; x++) {
+                        Color c = get_px(b, x, y);
+                        put_px(out, x, y,
+                               (c.r == BALL_KEY.r && c.g == BALL_KEY.g && c.b == BALL_KEY.b)
+                                   ? get_px(img, 90 + k * 26 + x, 488 + y)
+                                   : c);
+                    }
+                return out;
+            }(),
+            90 + k * 26, 488);
     draw_plain(img, font_bold, "THE BALL", 230, 480, hi);
-    draw_plain(img, font_body, "It has one of five colours and acts only on blocks of that colour;", 230, 498, text);
+    draw_plain(img, font_body, "It has one of five colours and acts only on blocks of that colour;", 230, 498,
+               text);
     draw_plain(img, font_body, "it bounces off everything else.", 230, 514, text);
-    draw_text_centered(img, font_body, "Every level has a code: the game-over screen tells it, ENTER CODE starts there.", 400, 552,
-                       flat_text(keyc, kBlack, 0));
+    draw_text_centered(img, font_body,
+                       "Every level has a code: the game-over screen tells it, ENTER CODE starts there.", 400,
+                       552, flat_text(keyc, kBlack, 0));
     return img;
 }
 
@@ -507,7 +552,8 @@ Image pic_screen02() {
         draw_text_centered(img, font_body, line, 400, y, flat_text(rgb(220, 225, 240), kBlack, 0));
         y += 22;
     }
-    for (int k = 0; k < ART_COLORS; k++) blit(img, tile_spider(k), 306 + k * 38, 318);
+    for (int k = 0; k < ART_COLORS; k++)
+        blit(img, tile_spider(k), 306 + k * 38, 318);
     framed_panel(img, 150, 392, 650, 560, rgb(20, 28, 70), rgb(12, 16, 44), rgb(110, 130, 200));
     draw_text_centered(img, font_label, "CREDITS", 400, 404, gold_text(1, rgb(255, 160, 40), 4));
     const char *credits[] = {
@@ -533,10 +579,12 @@ Image pic_code() {
     for (int y = 0; y < 118; y++)
         for (int x = 0; x < SW; x++) {
             float n = fbm(x * 0.008f, y * 0.02f, 1700, 4);
-            put_px(img, x, y, shade(mix(rgb(8, 40, 60), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 118.0f)), 0.5f + n));
+            put_px(img, x, y,
+                   shade(mix(rgb(8, 40, 60), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 118.0f)), 0.5f + n));
         }
     draw_text_centered(img, font_head, "ENTER LEVEL CODE", 400, 30, gold_text(2, rgb(40, 200, 255), 8));
-    draw_text_centered(img, font_bold, "and start your next game at a later level", 400, 84, flat_text(rgb(150, 210, 240), kBlack, 0));
+    draw_text_centered(img, font_bold, "and start your next game at a later level", 400, 84,
+                       flat_text(rgb(150, 210, 240), kBlack, 0));
     // The left panel.
     for (int y = 130; y < SH; y++)
         for (int x = 0; x < 296; x++) {
@@ -551,16 +599,23 @@ Image pic_code() {
     auto shackle_legs = [](float x, float y) {
         return std::min(sd_box(x, y, 114, 196, 126, 224, 2), sd_box(x, y, 170, 196, 182, 224, 2));
     };
-    fill_embossed(img, 90, 150, 210, 240, [&](float x, float y) { return std::min(shackle(x, y), shackle_legs(x, y)); },
-                  [](float, float) { return rgb(190, 196, 210); }, 3, 0.9f);
+    fill_embossed(
+        img, 90, 150, 210, 240, [&](float x, float y) { return std::min(shackle(x, y), shackle_legs(x, y)); },
+        [](float, float) { return rgb(190, 196, 210); }, 3, 0.9f);
     auto body = [](float x, float y) { return sd_box(x, y, 100, 220, 196, 296, 10); };
-    fill_embossed(img, 90, 210, 210, 300, body, [](float, float y) { return mix(rgb(255, 220, 110), rgb(200, 130, 30), (y - 220) / 76); },
-                  4, 0.9f);
-    fill_shape(img, 130, 236, 170, 290, [](float x, float y) {
-        return std::min(sd_circle(x, y, 148, 250, 7), sd_triangle(x, y, 144, 252, 152, 252, 148, 278));
-    }, rgb(60, 30, 6));
-    const char *lines[] = {"Type the code word", "of a level, then press", "RETURN.", "", "ESCAPE goes back", "and keeps the old code.", "",
-                           "The game-over screen", "tells you the code of", "the level you reached."};
+    fill_embossed(
+        img, 90, 210, 210, 300, body,
+        [](float, float y) { return mix(rgb(255, 220, 110), rgb(200, 130, 30), (y - 220) / 76); }, 4, 0.9f);
+    fill_shape(
+        img, 130, 236, 170, 290,
+        [](float x, float y) {
+            return std::min(sd_circle(x, y, 148, 250, 7), sd_triangle(x, y, 144, 252, 152, 252, 148, 278));
+        },
+        rgb(60, 30, 6));
+    const char *lines[] = {
+        "Type the code word",    "of a level, then press",  "RETURN.", "",
+        "ESCAPE goes back",      "and keeps the old code.", "",        "The game-over screen",
+        "tells you the code of", "the level you reached."};
     int y = 322;
     for (const char *l : lines) {
         draw_text_centered(img, font_body, l, 148, y, flat_text(rgb(200, 225, 255), kBlack, 0));
@@ -568,9 +623,13 @@ Image pic_code() {
     }
     draw_text_centered(img, font_bold, "YOUR CODE", 244, 272, flat_text(rgb(255, 220, 120), kBlack, 0));
     // An arrow from the panel towards the field at y 300.
-    fill_embossed(img, 220, 280, 296, 330, [](float x, float y) {
-        return std::min(sd_box(x, y, 224, 303, 270, 313, 2), sd_triangle(x, y, 266, 294, 266, 322, 290, 308));
-    }, [](float, float) { return rgb(80, 200, 255); }, 2, 0.8f);
+    fill_embossed(
+        img, 220, 280, 296, 330,
+        [](float x, float y) {
+            return std::min(sd_box(x, y, 224, 303, 270, 313, 2),
+                            sd_triangle(x, y, 266, 294, 266, 322, 290, 308));
+        },
+        [](float, float) { return rgb(80, 200, 255); }, 2, 0.8f);
     return img;
 }
 
@@ -580,7 +639,8 @@ Image pic_highscore() {
     for (int y = 0; y < 252; y++)
         for (int x = 0; x < SW; x++) {
             float n = fbm(x * 0.008f, y * 0.015f, 1800, 4);
-            put_px(img, x, y, shade(mix(rgb(40, 24, 70), rgb(0, 0, 0), smoothstep(0.1f, 1.0f, y / 252.0f)), 0.5f + n));
+            put_px(img, x, y,
+                   shade(mix(rgb(40, 24, 70), rgb(0, 0, 0), smoothstep(0.1f, 1.0f, y / 252.0f)), 0.5f + n));
         }
     star_dots(img, 10, 6, 790, 240, 80, 1801);
     trophy(img, 400, 40, 1.0f);
@@ -600,7 +660,8 @@ Image pic_outro() {
     for (int y = 0; y < 140; y++)
         for (int x = 0; x < SW; x++) {
             float n = fbm(x * 0.008f, y * 0.02f, 1900, 4);
-            put_px(img, x, y, shade(mix(rgb(50, 20, 80), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 140.0f)), 0.5f + n));
+            put_px(img, x, y,
+                   shade(mix(rgb(50, 20, 80), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 140.0f)), 0.5f + n));
         }
     star_dots(img, 10, 4, 790, 132, 60, 1901);
     draw_text_centered(img, font_big, "WELL DONE!", 400, 22, gold_text(3, rgb(255, 120, 40), 14));
@@ -627,17 +688,22 @@ Image icon_image() {
     // A glossy ball over a row of blocks on a dark rounded plate.
     Image img = make_image(128, 128, kBlack);
     if (!font_title) open_fonts();
-    fill_shape(img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 2, 2, 126, 126, 22); },
-               [](float x, float y) { return mix(rgb(30, 40, 100), rgb(8, 10, 30), clamp01((x + y) / 256)); });
-    stroke_shape(img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 4, 4, 124, 124, 20); }, 3,
-                 rgb(240, 190, 70));
+    fill_shape(
+        img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 2, 2, 126, 126, 22); },
+        [](float x, float y) { return mix(rgb(30, 40, 100), rgb(8, 10, 30), clamp01((x + y) / 256)); });
+    stroke_shape(
+        img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 4, 4, 124, 124, 20); }, 3,
+        rgb(240, 190, 70));
     star_dots(img, 16, 12, 112, 60, 14, 2000);
     Image tiles[] = {tile_spider(0), tile_skorpion(2), tile_spider(3)};
-    for (int i = 0; i < 3; i++) blit(img, tiles[i], 16 + i * 32, 70);
-    stroke_shape(img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 4, 4, 124, 124, 20); }, 3,
-                 rgb(240, 190, 70));
+    for (int i = 0; i < 3; i++)
+        blit(img, tiles[i], 16 + i * 32, 70);
+    stroke_shape(
+        img, 0, 0, 128, 128, [](float x, float y) { return sd_box(x, y, 4, 4, 124, 124, 20); }, 3,
+        rgb(240, 190, 70));
     // The ball in flight, with fading traces of its bounce.
-    for (int i = 3; i >= 1; i--) fill_circle(img, 64 - i * 9, 44 + i * 6, 17 - i * 2, color_light(1), 0.12f * (4 - i));
+    for (int i = 3; i >= 1; i--)
+        fill_circle(img, 64 - i * 9, 44 + i * 6, 17 - i * 2, color_light(1), 0.12f * (4 - i));
     big_ball(img, 64, 38, 20, 1);
     return img;
 }
@@ -650,7 +716,8 @@ void write_pictures(const std::string &dir) {
     save_bmp(pic_main(), dir + "/main.bmp");
     const struct {
         const char *stem, *label;
-    } buttons[] = {{"start", "START GAME"}, {"enter", "ENTER CODE"}, {"highscore", "HIGHSCORES"}, {"quit", "QUIT"}};
+    } buttons[] = {
+        {"start", "START GAME"}, {"enter", "ENTER CODE"}, {"highscore", "HIGHSCORES"}, {"quit", "QUIT"}};
     for (const auto &b : buttons) {
         save_bmp(pic_button(b.label, true), dir + "/" + b.stem + "_1.bmp");
         save_bmp(pic_button(b.label, false), dir + "/" + b.stem + "_2.bmp");

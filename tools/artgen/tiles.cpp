@@ -35,23 +35,28 @@ void textured_rect(Image &img, int x0, int y0, int x1, int y1, Color c, float gr
 // A block face of rounded outline, filled with paint, raised by a bevel: the common body
 // of the coloured tiles.
 void raised_panel(Image &img, const Paint &paint, float radius, float bevel_px) {
-    fill_embossed(img, 0, 0, W, H, [=](float x, float y) { return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, radius); },
-                  paint, bevel_px, 0.35f);
+    fill_embossed(
+        img, 0, 0, W, H,
+        [=](float x, float y) { return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, radius); }, paint,
+        bevel_px, 0.35f);
 }
 
 // The dark stone plate that carries the creatures and symbols, with a rim of colour k.
 void dark_plate(Image &img, int k, uint32_t seed) {
     Color top = rgb(44, 40, 52), bottom = rgb(24, 22, 30);
-    raised_panel(img,
-                 [=](float x, float y) {
-                     Color c = mix(top, bottom, y / H);
-                     return shade(c, 1 + (fbm(x * 0.2f, y * 0.2f, seed, 3) - 0.5f) * 0.4f);
-                 },
-                 3, 2.5f);
-    stroke_shape(img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 2.5f, 2.5f, W - 2.5f, H - 2.5f, 2.5f); },
-                 1.6f, color_base(k), 0.95f);
-    stroke_shape(img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 2.0f, 2.0f, W - 3.0f, H - 3.0f, 2.5f); },
-                 0.7f, color_light(k), 0.5f);
+    raised_panel(
+        img,
+        [=](float x, float y) {
+            Color c = mix(top, bottom, y / H);
+            return shade(c, 1 + (fbm(x * 0.2f, y * 0.2f, seed, 3) - 0.5f) * 0.4f);
+        },
+        3, 2.5f);
+    stroke_shape(
+        img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 2.5f, 2.5f, W - 2.5f, H - 2.5f, 2.5f); },
+        1.6f, color_base(k), 0.95f);
+    stroke_shape(
+        img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 2.0f, 2.0f, W - 3.0f, H - 3.0f, 2.5f); },
+        0.7f, color_light(k), 0.5f);
 }
 
 // A soft glow of colour c around (cx, cy).
@@ -95,7 +100,8 @@ Image wall_stone() {
     }
     // A few pits.
     Rng rng(23);
-    for (int p = 0; p < 7; p++) fill_circle(img, rng.range(3, 29), rng.range(3, 45), rng.range(0.6f, 1.2f), rgb(50, 48, 45), 0.7f);
+    for (int p = 0; p < 7; p++)
+        fill_circle(img, rng.range(3, 29), rng.range(3, 45), rng.range(0.6f, 1.2f), rgb(50, 48, 45), 0.7f);
     return img;
 }
 
@@ -111,8 +117,11 @@ Image wall_metal() {
                 put_px(img, x, y, shade(c, 1 + streak * 0.18f + (hash01(x, y, 32) - 0.5f) * 0.06f));
             }
         bevel(img, 1, y0 + 1, W - 1, y0 + 23, 2, rgb(240, 245, 255), rgb(40, 45, 55), 0.7f);
-        for (int rx : {5, 26}) fill_ball(img, rx + 0.5f, y0 + 5.5f, 1.8f, 1.8f, rgb(150, 158, 170), 0.9f, 0.7f, rgb(45, 50, 60));
-        for (int rx : {5, 26}) fill_ball(img, rx + 0.5f, y0 + 18.5f, 1.8f, 1.8f, rgb(150, 158, 170), 0.9f, 0.7f, rgb(45, 50, 60));
+        for (int rx : {5, 26})
+            fill_ball(img, rx + 0.5f, y0 + 5.5f, 1.8f, 1.8f, rgb(150, 158, 170), 0.9f, 0.7f, rgb(45, 50, 60));
+        for (int rx : {5, 26})
+            fill_ball(img, rx + 0.5f, y0 + 18.5f, 1.8f, 1.8f, rgb(150, 158, 170), 0.9f, 0.7f,
+                      rgb(45, 50, 60));
     }
     return img;
 }
@@ -219,20 +228,25 @@ Image wall_cobble() {
     grain(img, 0, 0, W, H, 0.4f, 81);
     struct Stone {
         float x, y, rx, ry;
-    } stones[] = {{7, 6, 6.5f, 5.5f},   {22, 5, 8.5f, 5},    {4, 18, 4, 6},      {17, 17, 8, 6.5f},
-                  {29, 18, 3.5f, 6},   {9, 30, 7.5f, 5.5f}, {24, 30, 7, 6},     {5, 42, 5.5f, 5.5f},
+    } stones[] = {{7, 6, 6.5f, 5.5f},   {22, 5, 8.5f, 5},    {4, 18, 4, 6},  {17, 17, 8, 6.5f},
+                  {29, 18, 3.5f, 6},    {9, 30, 7.5f, 5.5f}, {24, 30, 7, 6}, {5, 42, 5.5f, 5.5f},
                   {18, 42, 7.5f, 5.5f}, {29, 42, 3.5f, 5}};
     int i = 0;
     for (const Stone &s : stones) {
         Color base = shade(rgb(130, 132, 120), 0.85f + 0.3f * hash01(i, 0, 82));
-        fill_shape(img, (int)(s.x - s.rx - 2), (int)(s.y - s.ry - 2), (int)(s.x + s.rx + 3), (int)(s.y + s.ry + 3),
-                   [=](float x, float y) { return sd_ellipse(x, y, s.x, s.y, s.rx, s.ry) + (noise2(x * 0.5f, y * 0.5f, 83 + i) - 0.5f) * 1.5f; },
-                   [=](float x, float y) {
-                       Color c = sphere_light(base, std::clamp((x - s.x) / s.rx, -1.0f, 1.0f) * 0.8f,
-                                              std::clamp((y - s.y) / s.ry, -1.0f, 1.0f) * 0.8f, 0.35f, 0.25f);
-                       float moss = smoothstep(0.55f, 0.75f, fbm(x * 0.25f, y * 0.25f, 84, 3));
-                       return shade(mix(c, rgb(84, 118, 52), moss * 0.8f), 1 + (hash01((int)x, (int)y, 85) - 0.5f) * 0.2f);
-                   });
+        fill_shape(
+            img, (int)(s.x - s.rx - 2), (int)(s.y - s.ry - 2), (int)(s.x + s.rx + 3), (int)(s.y + s.ry + 3),
+            [=](float x, float y) {
+                return sd_ellipse(x, y, s.x, s.y, s.rx, s.ry) +
+                       (noise2(x * 0.5f, y * 0.5f, 83 + i) - 0.5f) * 1.5f;
+            },
+            [=](float x, float y) {
+                Color c = sphere_light(base, std::clamp((x - s.x) / s.rx, -1.0f, 1.0f) * 0.8f,
+                                       std::clamp((y - s.y) / s.ry, -1.0f, 1.0f) * 0.8f, 0.35f, 0.25f);
+                float moss = smoothstep(0.55f, 0.75f, fbm(x * 0.25f, y * 0.25f, 84, 3));
+                return shade(mix(c, rgb(84, 118, 52), moss * 0.8f),
+                             1 + (hash01((int)x, (int)y, 85) - 0.5f) * 0.2f);
+            });
         i++;
     }
     return img;
@@ -242,15 +256,17 @@ Image wall_gold() {
     Image img = make_image(W, H, kEdge);
     Color hi = rgb(250, 214, 110), lo = rgb(164, 112, 34);
     for (int y = 1; y < H - 1; y++)
-        for (int x = 1; x < W - 1; x++) put_px(img, x, y, mix(hi, lo, (x + y) / (float)(W + H)));
+        for (int x = 1; x < W - 1; x++)
+            put_px(img, x, y, mix(hi, lo, (x + y) / (float)(W + H)));
     bevel(img, 1, 1, W - 1, H - 1, 3, rgb(255, 245, 200), rgb(90, 56, 10), 0.75f);
     // The embossed diamond in the middle, and a small stud in its centre.
-    fill_embossed(img, 0, 0, W, H,
-                  [](float x, float y) {
-                      const float xs[4] = {16, 25, 16, 7}, ys[4] = {9, 24, 39, 24};
-                      return sd_polygon(x, y, xs, ys, 4);
-                  },
-                  [](float, float) { return rgb(236, 190, 80); }, 3.5f, 0.8f);
+    fill_embossed(
+        img, 0, 0, W, H,
+        [](float x, float y) {
+            const float xs[4] = {16, 25, 16, 7}, ys[4] = {9, 24, 39, 24};
+            return sd_polygon(x, y, xs, ys, 4);
+        },
+        [](float, float) { return rgb(236, 190, 80); }, 3.5f, 0.8f);
     fill_ball(img, 16, 24, 2.2f, 2.2f, rgb(255, 230, 150), 1.0f, 0.6f, rgb(120, 80, 20));
     return img;
 }
@@ -303,8 +319,10 @@ Image wall_basalt() {
             float edge = second - best;
             float nx = (x + 0.5f - bcx) / s, ny = (y + 0.5f - bcy) / s;
             c = shade(c, 1 - 0.25f * (nx * 0.45f + ny * 0.6f));
-            if (edge < 1.2f) c = shade(c, 0.45f);
-            else if (edge < 2.2f) c = shade(c, (nx < 0 || ny < 0) ? 1.3f : 0.8f);
+            if (edge < 1.2f)
+                c = shade(c, 0.45f);
+            else if (edge < 2.2f)
+                c = shade(c, (nx < 0 || ny < 0) ? 1.3f : 0.8f);
             put_px(img, x, y, shade(c, 1 + (hash01(x, y, 112) - 0.5f) * 0.12f));
         }
     return img;
@@ -340,18 +358,28 @@ Image wall_crate() {
     Image img = make_image(W, H, rgb(60, 36, 16));
     Color wood = rgb(178, 124, 62);
     textured_rect(img, 0, 0, W, H, shade(wood, 0.8f), 0.2f, 0.3f, 131);
-    for (int x = 8; x < W; x += 8) draw_line(img, x, 0, x, H, 0.8f, rgb(80, 50, 22), 0.7f);
+    for (int x = 8; x < W; x += 8)
+        draw_line(img, x, 0, x, H, 0.8f, rgb(80, 50, 22), 0.7f);
     // The diagonal brace, then the frame over it.
     for (float off : {0.0f})
-        fill_embossed(img, 0, 0, W, H, [=](float x, float y) { return sd_segment(x, y, 4, 44 + off, 28, 4 + off, 2.6f); },
-                      [&](float x, float y) { return shade(wood, 1 + (noise2(x * 0.8f, y * 0.2f, 132) - 0.5f) * 0.3f); }, 1.5f, 0.2f);
+        fill_embossed(
+            img, 0, 0, W, H,
+            [=](float x, float y) { return sd_segment(x, y, 4, 44 + off, 28, 4 + off, 2.6f); },
+            [&](float x, float y) {
+                return shade(wood, 1 + (noise2(x * 0.8f, y * 0.2f, 132) - 0.5f) * 0.3f);
+            },
+            1.5f, 0.2f);
     auto frame = [](float x, float y) {
         float outer = sd_box(x, y, 0, 0, W, H, 0);
         float inner = sd_box(x, y, 4.5f, 4.5f, W - 4.5f, H - 4.5f, 0);
         return std::max(outer, -inner);
     };
-    fill_embossed(img, 0, 0, W, H, frame,
-                  [&](float x, float y) { return shade(wood, 1.05f + (noise2(x * 0.2f, y * 0.9f, 133) - 0.5f) * 0.3f); }, 1.8f, 0.2f);
+    fill_embossed(
+        img, 0, 0, W, H, frame,
+        [&](float x, float y) {
+            return shade(wood, 1.05f + (noise2(x * 0.2f, y * 0.9f, 133) - 0.5f) * 0.3f);
+        },
+        1.8f, 0.2f);
     for (auto p : {std::pair<float, float>{2.5f, 2.5f}, {29.5f, 2.5f}, {2.5f, 45.5f}, {29.5f, 45.5f}})
         fill_ball(img, p.first, p.second, 1.0f, 1.0f, rgb(170, 170, 175), 0.9f, 0.4f, rgb(50, 30, 10));
     return img;
@@ -363,19 +391,22 @@ Image wall_grating() {
     // Diagonal lattice bars in two directions.
     for (int i = -6; i < 10; i++) {
         float o = i * 8.0f;
-        fill_embossed(img, 0, 0, W, H, [=](float x, float y) { return sd_segment(x, y, o, 0, o + 48, 48, 1.3f); },
-                      [&](float, float) { return shade(steel, 0.85f); }, 1.2f, 0.5f);
+        fill_embossed(
+            img, 0, 0, W, H, [=](float x, float y) { return sd_segment(x, y, o, 0, o + 48, 48, 1.3f); },
+            [&](float, float) { return shade(steel, 0.85f); }, 1.2f, 0.5f);
     }
     for (int i = -6; i < 10; i++) {
         float o = i * 8.0f;
-        fill_embossed(img, 0, 0, W, H, [=](float x, float y) { return sd_segment(x, y, o, 48, o + 48, 0, 1.3f); },
-                      [&](float, float) { return steel; }, 1.2f, 0.5f);
+        fill_embossed(
+            img, 0, 0, W, H, [=](float x, float y) { return sd_segment(x, y, o, 48, o + 48, 0, 1.3f); },
+            [&](float, float) { return steel; }, 1.2f, 0.5f);
     }
     auto frame = [](float x, float y) {
         return std::max(sd_box(x, y, 0, 0, W, H, 0), -sd_box(x, y, 3.5f, 3.5f, W - 3.5f, H - 3.5f, 1));
     };
-    fill_embossed(img, 0, 0, W, H, frame, [&](float, float y) { return mix(lighten(steel, 0.2f), shade(steel, 0.8f), y / H); },
-                  2, 0.6f);
+    fill_embossed(
+        img, 0, 0, W, H, frame,
+        [&](float, float y) { return mix(lighten(steel, 0.2f), shade(steel, 0.8f), y / H); }, 2, 0.6f);
     return img;
 }
 
@@ -385,20 +416,34 @@ Image tile_black() { return make_image(W, H, rgb(0, 0, 0)); }
 
 Image tile_wall(int n) {
     switch (n) {
-    case 1: return wall_bricks();
-    case 2: return wall_stone();
-    case 3: return wall_metal();
-    case 4: return wall_wood();
-    case 5: return wall_crystal();
-    case 6: return wall_pipes();
-    case 7: return wall_marble();
-    case 8: return wall_cobble();
-    case 9: return wall_gold();
-    case 10: return wall_ice();
-    case 11: return wall_basalt();
-    case 12: return wall_circuit();
-    case 13: return wall_crate();
-    default: return wall_grating();
+        case 1:
+            return wall_bricks();
+        case 2:
+            return wall_stone();
+        case 3:
+            return wall_metal();
+        case 4:
+            return wall_wood();
+        case 5:
+            return wall_crystal();
+        case 6:
+            return wall_pipes();
+        case 7:
+            return wall_marble();
+        case 8:
+            return wall_cobble();
+        case 9:
+            return wall_gold();
+        case 10:
+            return wall_ice();
+        case 11:
+            return wall_basalt();
+        case 12:
+            return wall_circuit();
+        case 13:
+            return wall_crate();
+        default:
+            return wall_grating();
     }
 }
 
@@ -408,15 +453,22 @@ Image tile_spider(int k) {
     // A black spider on a bright plate of its colour, in its web.
     Image img = make_image(W, H, kEdge);
     Color light = color_light(k), base = color_base(k);
-    raised_panel(img, [=](float x, float y) {
-        float t = y / H;
-        return shade(mix(light, base, t * 0.9f + 0.1f), 1 + (fbm(x * 0.2f, y * 0.2f, 200 + k, 2) - 0.5f) * 0.15f);
-    }, 3, 2.5f);
+    raised_panel(
+        img,
+        [=](float x, float y) {
+            float t = y / H;
+            return shade(mix(light, base, t * 0.9f + 0.1f),
+                         1 + (fbm(x * 0.2f, y * 0.2f, 200 + k, 2) - 0.5f) * 0.15f);
+        },
+        3, 2.5f);
     Color web = lighten(light, 0.6f);
-    for (auto e : {std::pair<float, float>{3, 3}, {29, 3}, {3, 45}, {29, 45}, {16, 2}, {16, 46}, {2, 24}, {30, 24}})
+    for (auto e :
+         {std::pair<float, float>{3, 3}, {29, 3}, {3, 45}, {29, 45}, {16, 2}, {16, 46}, {2, 24}, {30, 24}})
         draw_line(img, 16, 24, e.first, e.second, 0.6f, web, 0.55f);
     for (float r : {8.0f, 14.0f, 20.0f})
-        stroke_shape(img, 0, 0, W, H, [=](float x, float y) { return sd_ellipse(x, y, 16, 24, r * 0.75f, r); }, 0.5f, web, 0.45f);
+        stroke_shape(
+            img, 0, 0, W, H, [=](float x, float y) { return sd_ellipse(x, y, 16, 24, r * 0.75f, r); }, 0.5f,
+            web, 0.45f);
     Color leg = rgb(26, 20, 26);
     const float knee_y[4] = {9, 15, 22, 30}, foot_y[4] = {3, 19, 35, 45}, root_y[4] = {16, 17.5f, 19, 20.5f};
     for (int s = -1; s <= 1; s += 2)
@@ -431,9 +483,13 @@ Image tile_spider(int k) {
     fill_ball(img, 16, 18.5f, 4.8f, 4.4f, body, 0.8f, 0.8f, leg);
     fill_ball(img, 16, 13.2f, 3.0f, 2.6f, body, 0.7f, 0.6f, leg);
     // The mark on its back in its own colour, and its eyes.
-    fill_shape(img, 8, 22, 24, 40, [](float x, float y) {
-        return std::min(sd_triangle(x, y, 13, 25, 19, 25, 16, 30), sd_triangle(x, y, 16, 30, 13, 35, 19, 35));
-    }, light);
+    fill_shape(
+        img, 8, 22, 24, 40,
+        [](float x, float y) {
+            return std::min(sd_triangle(x, y, 13, 25, 19, 25, 16, 30),
+                            sd_triangle(x, y, 16, 30, 13, 35, 19, 35));
+        },
+        light);
     fill_circle(img, 14.6f, 12.6f, 0.9f, rgb(255, 250, 240));
     fill_circle(img, 17.4f, 12.6f, 0.9f, rgb(255, 250, 240));
     return img;
@@ -458,20 +514,26 @@ Image tile_skorpion(int k) {
         draw_line(img, 16 + s * 8, 38.5f, 16 + s * 9.5f, 41.5f, 3.0f, line);
         draw_line(img, 16 + s * 3.5f, 35, 16 + s * 8, 38.5f, 1.4f, base);
         fill_ball(img, 16 + s * 9.8f, 43.0f, 3.2f, 2.8f, base, 0.7f, 0.8f, line);
-        fill_shape(img, 0, 36, W, H, [=](float x, float y) {
-            return sd_triangle(x, y, 16 + s * 9.8f, 42.5f, 16 + s * 8.0f, 46.5f, 16 + s * 11.0f, 46.5f);
-        }, rgb(30, 28, 36));
+        fill_shape(
+            img, 0, 36, W, H,
+            [=](float x, float y) {
+                return sd_triangle(x, y, 16 + s * 9.8f, 42.5f, 16 + s * 8.0f, 46.5f, 16 + s * 11.0f, 46.5f);
+            },
+            rgb(30, 28, 36));
     }
     // Body segments, then the tail.
     fill_ball(img, 16, 19.8f, 4.4f, 2.9f, base, 0.6f, 0.8f, line);
     fill_ball(img, 16, 24.2f, 5.1f, 3.0f, base, 0.6f, 0.8f, line);
     fill_ball(img, 16, 28.6f, 5.5f, 3.2f, base, 0.6f, 0.8f, line);
     fill_ball(img, 16, 33.8f, 5.4f, 3.8f, base, 0.7f, 0.8f, line);
-    const float tail[6][3] = {{16, 15.6f, 2.8f}, {16.6f, 11.8f, 2.6f}, {18.2f, 8.4f, 2.4f},
-                              {20.8f, 5.8f, 2.2f}, {24.0f, 5.2f, 2.1f}, {26.0f, 8.0f, 2.3f}};
-    for (const auto &t : tail) fill_ball(img, t[0], t[1], t[2], t[2], base, 0.6f, 0.8f, line);
-    fill_shape(img, 18, 6, 30, 16, [](float x, float y) { return sd_triangle(x, y, 24.6f, 9.0f, 27.4f, 9.4f, 24.3f, 13.6f); },
-               lighten(base, 0.5f));
+    const float tail[6][3] = {{16, 15.6f, 2.8f},   {16.6f, 11.8f, 2.6f}, {18.2f, 8.4f, 2.4f},
+                              {20.8f, 5.8f, 2.2f}, {24.0f, 5.2f, 2.1f},  {26.0f, 8.0f, 2.3f}};
+    for (const auto &t : tail)
+        fill_ball(img, t[0], t[1], t[2], t[2], base, 0.6f, 0.8f, line);
+    fill_shape(
+        img, 18, 6, 30, 16,
+        [](float x, float y) { return sd_triangle(x, y, 24.6f, 9.0f, 27.4f, 9.4f, 24.3f, 13.6f); },
+        lighten(base, 0.5f));
     fill_circle(img, 14.4f, 35.6f, 0.8f, rgb(20, 16, 20));
     fill_circle(img, 17.6f, 35.6f, 0.8f, rgb(20, 16, 20));
     return img;
@@ -489,10 +551,12 @@ Image tile_crucifix(int k) {
         float foot = sd_box(x, y, 11, 40.5f, 21, 44, 1.2f);
         return std::min({loop, bar, stem, foot});
     };
-    fill_shape(img, 0, 0, W, H, [&](float x, float y) { return ankh(x, y) - 1.0f; }, shade(color_deep(k), 0.6f));
+    fill_shape(
+        img, 0, 0, W, H, [&](float x, float y) { return ankh(x, y) - 1.0f; }, shade(color_deep(k), 0.6f));
     Color light = color_light(k), base = color_base(k);
-    fill_embossed(img, 0, 0, W, H, ankh, [=](float x, float y) { return mix(light, base, clamp01((x + y) / 60.0f)); }, 2.2f,
-                  0.9f);
+    fill_embossed(
+        img, 0, 0, W, H, ankh, [=](float x, float y) { return mix(light, base, clamp01((x + y) / 60.0f)); },
+        2.2f, 0.9f);
     fill_circle(img, 9, 6, 1.0f, rgb(255, 255, 255), 0.9f);
     draw_line(img, 9, 3.5f, 9, 8.5f, 0.5f, rgb(255, 255, 255), 0.7f);
     draw_line(img, 6.5f, 6, 11.5f, 6, 0.5f, rgb(255, 255, 255), 0.7f);
@@ -502,31 +566,39 @@ Image tile_crucifix(int k) {
 Image tile_egg(int k) {
     // A speckled egg of its colour lying in a straw nest: it can be pushed on.
     Image img = make_image(W, H, kEdge);
-    raised_panel(img, [](float x, float y) {
-        return shade(mix(rgb(58, 48, 38), rgb(30, 25, 20), y / H), 1 + (fbm(x * 0.3f, y * 0.3f, 500, 2) - 0.5f) * 0.3f);
-    }, 3, 2.5f);
+    raised_panel(
+        img,
+        [](float x, float y) {
+            return shade(mix(rgb(58, 48, 38), rgb(30, 25, 20), y / H),
+                         1 + (fbm(x * 0.3f, y * 0.3f, 500, 2) - 0.5f) * 0.3f);
+        },
+        3, 2.5f);
     Rng rng(501 + k);
     for (int i = 0; i < 26; i++) {
         float a = rng.range(0, 6.283f), r = rng.range(7, 13);
         float x = 16 + std::cos(a) * r, y = 40 + std::sin(a) * r * 0.3f;
         float len = rng.range(3, 6), ang = rng.range(-0.5f, 0.5f);
         Color straw = mix(rgb(190, 150, 80), rgb(120, 88, 46), rng.uniform());
-        draw_line(img, x - len * std::cos(ang), y - len * std::sin(ang), x + len * std::cos(ang), y + len * std::sin(ang), 1.0f,
-                  straw);
+        draw_line(img, x - len * std::cos(ang), y - len * std::sin(ang), x + len * std::cos(ang),
+                  y + len * std::sin(ang), 1.0f, straw);
     }
     const float cx = 16, cy = 24, ry = 15;
     auto rx_at = [=](float y) { return 10.5f - 1.8f * clamp01((cy - y) / ry); };  // narrower at the top
     Color base = color_base(k);
-    fill_shape(img, 0, 0, W, H, [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx_at(y) + 0.9f, ry + 0.9f); },
-               shade(color_deep(k), 0.6f));
-    fill_shape(img, 0, 0, W, H, [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx_at(y), ry); },
-               [=](float x, float y) {
-                   float nx = std::clamp((x - cx) / rx_at(y), -1.0f, 1.0f), ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
-                   Color c = base;
-                   float spot = smoothstep(0.66f, 0.74f, fbm(x * 0.45f, y * 0.45f, 502 + k, 2));
-                   c = mix(c, shade(base, 0.62f), spot);
-                   return sphere_light(c, nx, ny, 0.3f, 0.85f);
-               });
+    fill_shape(
+        img, 0, 0, W, H,
+        [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx_at(y) + 0.9f, ry + 0.9f); },
+        shade(color_deep(k), 0.6f));
+    fill_shape(
+        img, 0, 0, W, H, [=](float x, float y) { return sd_ellipse(x, y, cx, cy, rx_at(y), ry); },
+        [=](float x, float y) {
+            float nx = std::clamp((x - cx) / rx_at(y), -1.0f, 1.0f),
+                  ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
+            Color c = base;
+            float spot = smoothstep(0.66f, 0.74f, fbm(x * 0.45f, y * 0.45f, 502 + k, 2));
+            c = mix(c, shade(base, 0.62f), spot);
+            return sphere_light(c, nx, ny, 0.3f, 0.85f);
+        });
     for (int i = 0; i < 12; i++) {
         float a = rng.range(0, 6.283f), r = rng.range(0, 0.85f);
         float x = cx + std::cos(a) * r * 9, y = cy + std::sin(a) * r * 14;
@@ -534,7 +606,8 @@ Image tile_egg(int k) {
     }
     for (int i = 0; i < 10; i++) {
         float x = 16 + rng.range(-9, 9), y = 37 + rng.range(0, 4);
-        draw_line(img, x - 3, y, x + 3, y + rng.range(-1, 1), 1.0f, mix(rgb(200, 160, 90), rgb(130, 96, 50), rng.uniform()));
+        draw_line(img, x - 3, y, x + 3, y + rng.range(-1, 1), 1.0f,
+                  mix(rgb(200, 160, 90), rgb(130, 96, 50), rng.uniform()));
     }
     return img;
 }
@@ -545,16 +618,18 @@ Image tile_sandstone(int k) {
     Color sand = mix(color_base(k), rgb(214, 186, 140), 0.32f);
     uint32_t seed = 600 + k * 13;
     auto block = [=](float x, float y) {
-        return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 3) + (fbm(x * 0.35f, y * 0.35f, seed, 3) - 0.35f) * 4.0f;
+        return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 3) +
+               (fbm(x * 0.35f, y * 0.35f, seed, 3) - 0.35f) * 4.0f;
     };
-    fill_embossed(img, 0, 0, W, H, block,
-                  [=](float x, float y) {
-                      float strata = std::sin(y * 0.9f + fbm(x * 0.1f, y * 0.1f, seed + 1, 2) * 5) * 0.08f;
-                      float g = hash01((int)x, (int)y, seed + 2) - 0.5f;
-                      float coarse = hash01((int)x / 2, (int)y / 2, seed + 3) - 0.5f;
-                      return shade(sand, 1 + strata + g * 0.35f + coarse * 0.2f);
-                  },
-                  2.5f, 0.1f);
+    fill_embossed(
+        img, 0, 0, W, H, block,
+        [=](float x, float y) {
+            float strata = std::sin(y * 0.9f + fbm(x * 0.1f, y * 0.1f, seed + 1, 2) * 5) * 0.08f;
+            float g = hash01((int)x, (int)y, seed + 2) - 0.5f;
+            float coarse = hash01((int)x / 2, (int)y / 2, seed + 3) - 0.5f;
+            return shade(sand, 1 + strata + g * 0.35f + coarse * 0.2f);
+        },
+        2.5f, 0.1f);
     Rng rng(seed + 4);
     for (int c = 0; c < 2; c++) {
         float x = rng.range(6, 26), y = rng.range(6, 20) + c * 20;
@@ -566,17 +641,20 @@ Image tile_sandstone(int k) {
             y = ny;
         }
     }
-    for (int p = 0; p < 10; p++) fill_circle(img, rng.range(3, 29), rng.range(3, 45), rng.range(0.5f, 1.1f), shade(sand, 0.45f), 0.8f);
+    for (int p = 0; p < 10; p++)
+        fill_circle(img, rng.range(3, 29), rng.range(3, 45), rng.range(0.5f, 1.1f), shade(sand, 0.45f), 0.8f);
     return img;
 }
 
 // The outline of a skull: cranium, cheeks and jaw, less the eyes, the nose and the teeth.
 static float skull_sdf(float x, float y) {
-    float head = std::min({sd_circle(x, y, 16, 19, 10.5f), sd_box(x, y, 8.5f, 19, 23.5f, 30, 3), sd_box(x, y, 10.5f, 28, 21.5f, 38, 2.5f)});
+    float head = std::min({sd_circle(x, y, 16, 19, 10.5f), sd_box(x, y, 8.5f, 19, 23.5f, 30, 3),
+                           sd_box(x, y, 10.5f, 28, 21.5f, 38, 2.5f)});
     float eyes = std::min(sd_ellipse(x, y, 12, 21.5f, 3.3f, 3.7f), sd_ellipse(x, y, 20, 21.5f, 3.3f, 3.7f));
     float nose = sd_triangle(x, y, 16, 25.5f, 14, 29.5f, 18, 29.5f);
-    float teeth = std::min({sd_box(x, y, 10.5f, 32.6f, 21.5f, 33.4f, 0), sd_box(x, y, 13.1f, 32, 13.9f, 38, 0),
-                            sd_box(x, y, 15.6f, 32, 16.4f, 38, 0), sd_box(x, y, 18.1f, 32, 18.9f, 38, 0)});
+    float teeth =
+        std::min({sd_box(x, y, 10.5f, 32.6f, 21.5f, 33.4f, 0), sd_box(x, y, 13.1f, 32, 13.9f, 38, 0),
+                  sd_box(x, y, 15.6f, 32, 16.4f, 38, 0), sd_box(x, y, 18.1f, 32, 18.9f, 38, 0)});
     return std::max({head, -eyes, -nose, -teeth});
 }
 
@@ -588,14 +666,24 @@ Image tile_skull(int k) {
     // Hazard notches along the top and the bottom.
     for (int i = 0; i < 4; i++) {
         float x = 5 + i * 7.3f;
-        fill_shape(img, 0, 0, W, 9, [=](float px, float py) { return sd_triangle(px, py, x, 4, x + 4, 4, x + 2, 7); },
-                   color_base(k), 0.9f);
-        fill_shape(img, 0, 39, W, H, [=](float px, float py) { return sd_triangle(px, py, x, 44, x + 4, 44, x + 2, 41); },
-                   color_base(k), 0.9f);
+        fill_shape(
+            img, 0, 0, W, 9,
+            [=](float px, float py) { return sd_triangle(px, py, x, 4, x + 4, 4, x + 2, 7); }, color_base(k),
+            0.9f);
+        fill_shape(
+            img, 0, 39, W, H,
+            [=](float px, float py) { return sd_triangle(px, py, x, 44, x + 4, 44, x + 2, 41); },
+            color_base(k), 0.9f);
     }
-    fill_shape(img, 0, 0, W, H, [](float x, float y) { return sd_circle(x, y, 16, 19, 10.5f) - 1; }, shade(color_deep(k), 0.5f));
-    fill_shape(img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 10.5f, 28, 21.5f, 38, 2.5f) - 1; }, shade(color_deep(k), 0.5f));
-    fill_embossed(img, 0, 0, W, H, skull_sdf, [=](float, float y) { return mix(lighten(bone, 0.2f), bone, y / 40); }, 2.2f, 0.5f);
+    fill_shape(
+        img, 0, 0, W, H, [](float x, float y) { return sd_circle(x, y, 16, 19, 10.5f) - 1; },
+        shade(color_deep(k), 0.5f));
+    fill_shape(
+        img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 10.5f, 28, 21.5f, 38, 2.5f) - 1; },
+        shade(color_deep(k), 0.5f));
+    fill_embossed(
+        img, 0, 0, W, H, skull_sdf, [=](float, float y) { return mix(lighten(bone, 0.2f), bone, y / 40); },
+        2.2f, 0.5f);
     fill_circle(img, 12.6f, 20.6f, 0.8f, lighten(color_light(k), 0.5f), 0.9f);
     fill_circle(img, 20.6f, 20.6f, 0.8f, lighten(color_light(k), 0.5f), 0.9f);
     return img;
@@ -604,25 +692,34 @@ Image tile_skull(int k) {
 Image tile_death() {
     // A white skull over crossed bones on black, with glowing red eyes: deadly to every ball.
     Image img = make_image(W, H, rgb(4, 2, 2));
-    stroke_shape(img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 1.5f, 1.5f, W - 1.5f, H - 1.5f, 2.5f); }, 1.0f,
-                 rgb(150, 20, 16), 0.9f);
+    stroke_shape(
+        img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 1.5f, 1.5f, W - 1.5f, H - 1.5f, 2.5f); },
+        1.0f, rgb(150, 20, 16), 0.9f);
     Color bone = rgb(226, 222, 210);
     auto bones = [](float x, float y) {
         float a = sd_segment(x, y, 5, 9, 27, 43, 2.0f), b = sd_segment(x, y, 27, 9, 5, 43, 2.0f);
         float knobs = 1e9f;
         for (auto p : {std::pair<float, float>{5, 9}, {27, 43}, {27, 9}, {5, 43}}) {
             float dx = p.first < 16 ? -1.3f : 1.3f;
-            knobs = std::min({knobs, sd_circle(x, y, p.first + dx, p.second - 1.5f, 2.4f), sd_circle(x, y, p.first - dx, p.second + 1.5f, 2.4f)});
+            knobs = std::min({knobs, sd_circle(x, y, p.first + dx, p.second - 1.5f, 2.4f),
+                              sd_circle(x, y, p.first - dx, p.second + 1.5f, 2.4f)});
         }
         return std::min({a, b, knobs});
     };
-    fill_embossed(img, 0, 0, W, H, bones, [&](float, float) { return shade(bone, 0.82f); }, 1.6f, 0.4f);
-    fill_shape(img, 0, 0, W, H, [](float x, float y) { return std::min(sd_circle(x, y, 16, 19, 10.5f), sd_box(x, y, 10.5f, 28, 21.5f, 38, 2.5f)) - 1.2f; },
-               rgb(8, 4, 4));
+    fill_embossed(
+        img, 0, 0, W, H, bones, [&](float, float) { return shade(bone, 0.82f); }, 1.6f, 0.4f);
+    fill_shape(
+        img, 0, 0, W, H,
+        [](float x, float y) {
+            return std::min(sd_circle(x, y, 16, 19, 10.5f), sd_box(x, y, 10.5f, 28, 21.5f, 38, 2.5f)) - 1.2f;
+        },
+        rgb(8, 4, 4));
     // The sockets glow red before the skull is laid over them.
     halo(img, 12, 21.5f, 5, rgb(255, 40, 20), 0.9f);
     halo(img, 20, 21.5f, 5, rgb(255, 40, 20), 0.9f);
-    fill_embossed(img, 0, 0, W, H, skull_sdf, [&](float, float y) { return mix(rgb(255, 255, 250), bone, y / 40); }, 2.2f, 0.6f);
+    fill_embossed(
+        img, 0, 0, W, H, skull_sdf, [&](float, float y) { return mix(rgb(255, 255, 250), bone, y / 40); },
+        2.2f, 0.6f);
     fill_ellipse(img, 12, 21.5f, 2.2f, 2.6f, rgb(255, 40, 24));
     fill_ellipse(img, 20, 21.5f, 2.2f, 2.6f, rgb(255, 40, 24));
     fill_circle(img, 12, 21.2f, 0.9f, rgb(255, 220, 160));
@@ -644,16 +741,26 @@ Image tile_smoke(int k) {
     // Three bars held by two cross bars, with bright studs where they meet.
     for (int i = 0; i < 3; i++) {
         float cx = 6 + i * 10;
-        fill_shape(img, 0, 0, W, H, [=](float x, float y) { return sd_box(x, y, cx - 2.2f, 0, cx + 2.2f, H, 1); },
-                   [=](float x, float) { return sphere_light(lighten(base, 0.1f), std::clamp((x - cx) / 2.2f, -1.0f, 1.0f), -0.2f, 0.45f, 1.0f); });
+        fill_shape(
+            img, 0, 0, W, H, [=](float x, float y) { return sd_box(x, y, cx - 2.2f, 0, cx + 2.2f, H, 1); },
+            [=](float x, float) {
+                return sphere_light(lighten(base, 0.1f), std::clamp((x - cx) / 2.2f, -1.0f, 1.0f), -0.2f,
+                                    0.45f, 1.0f);
+            });
     }
     for (float cy : {6.0f, 42.0f})
-        fill_shape(img, 0, 0, W, H, [=](float x, float y) { return sd_box(x, y, 0, cy - 2.4f, W, cy + 2.4f, 1); },
-                   [=](float, float y) { return sphere_light(lighten(base, 0.2f), 0, std::clamp((y - cy) / 2.4f, -1.0f, 1.0f), 0.45f, 1.0f); });
+        fill_shape(
+            img, 0, 0, W, H, [=](float x, float y) { return sd_box(x, y, 0, cy - 2.4f, W, cy + 2.4f, 1); },
+            [=](float, float y) {
+                return sphere_light(lighten(base, 0.2f), 0, std::clamp((y - cy) / 2.4f, -1.0f, 1.0f), 0.45f,
+                                    1.0f);
+            });
     for (int i = 0; i < 3; i++)
-        for (float cy : {6.0f, 42.0f}) fill_ball(img, 6 + i * 10, cy, 1.6f, 1.6f, light, 1.0f);
-    stroke_shape(img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 2); }, 1.6f,
-                 lighten(base, 0.3f));
+        for (float cy : {6.0f, 42.0f})
+            fill_ball(img, 6 + i * 10, cy, 1.6f, 1.6f, light, 1.0f);
+    stroke_shape(
+        img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 2); },
+        1.6f, lighten(base, 0.3f));
     return img;
 }
 
@@ -668,15 +775,18 @@ Image tile_background() {
             Color c = mix(rgb(14, 16, 26), rgb(34, 36, 54), n);
             c = shade(c, 0.9f + fine * 0.2f + (hash01(x, y, 902) - 0.5f) * 0.1f);
             int cx = x % 32, cy = (y - 24) % 48;
-            if (cx == 0 || cy == 0) c = shade(c, 0.7f);
-            else if (cx == 1 || cy == 1) c = shade(c, 1.22f);
+            if (cx == 0 || cy == 0)
+                c = shade(c, 0.7f);
+            else if (cx == 1 || cy == 1)
+                c = shade(c, 1.22f);
             float vx = (x - 400) / 400.0f, vy = (y - 312) / 300.0f;
             c = shade(c, 1 - 0.35f * (vx * vx + vy * vy) * 0.5f);
             put_px(img, x, y, c);
         }
     // A few dim glints in the stone.
     Rng rng(903);
-    for (int i = 0; i < 160; i++) put_px(img, rng.below(800), 24 + rng.below(576), rgb(70, 76, 100));
+    for (int i = 0; i < 160; i++)
+        put_px(img, rng.below(800), 24 + rng.below(576), rgb(70, 76, 100));
     return img;
 }
 
@@ -691,7 +801,8 @@ Image ball_image(int k) {
             float dx = x + 0.5f - c, dy = y + 0.5f - c, d = std::hypot(dx, dy);
             if (d > r) continue;
             float ri = r - 1.2f;
-            Color lit = sphere_light(base, std::clamp(dx / ri, -1.0f, 1.0f), std::clamp(dy / ri, -1.0f, 1.0f), 0.28f, 1.0f);
+            Color lit = sphere_light(base, std::clamp(dx / ri, -1.0f, 1.0f), std::clamp(dy / ri, -1.0f, 1.0f),
+                                     0.28f, 1.0f);
             put_px(img, x, y, mix(lit, rim, clamp01(d - ri + 0.5f)));
         }
     return img;

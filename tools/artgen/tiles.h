@@ -8,14 +8,14 @@ enum { TILE_PX_W = 32, TILE_PX_H = 48, BALL_PX = 20, WALL_STYLES = 14 };
 const Color BALL_KEY = {255, 0, 255};
 
 Image tile_black();
-Image tile_wall(int n);  // n = 1..14, each a style of its own
-Image tile_spider(int k);     // colour k = 0..4 in each of the coloured kinds
+Image tile_wall(int n);    // n = 1..14, each a style of its own
+Image tile_spider(int k);  // colour k = 0..4 in each of the coloured kinds
 Image tile_skorpion(int k);
-Image tile_crucifix(int k);   // the colour changer
+Image tile_crucifix(int k);  // the colour changer
 Image tile_egg(int k);
 Image tile_sandstone(int k);
 Image tile_skull(int k);
-Image tile_smoke(int k);      // the colour gate
-Image tile_death();           // the skull that kills every ball
-Image tile_background();      // 800 x 600
-Image ball_image(int k);      // 20 x 20, BALL_KEY around the ball
+Image tile_smoke(int k);  // the colour gate
+Image tile_death();       // the skull that kills every ball
+Image tile_background();  // 800 x 600
+Image ball_image(int k);  // 20 x 20, BALL_KEY around the ball

@@ -44,8 +44,7 @@ static int parse_table(const char *path, HighscoreEntry table[HIGHSCORE_ENTRIES]
         }
         if (name.size() > sizeof table[n].name - 1 || score < 0 || score > 0x7fffffffL || level < 1 ||
             level > 18) {
-            fprintf(stderr, "%s:%d: name of 19 characters at most, score >= 0, level 1..18\n", path,
-                    lineno);
+            fprintf(stderr, "%s:%d: name of 19 characters at most, score >= 0, level 1..18\n", path, lineno);
             return 0;
         }
         if (n > 0 && score > table[n - 1].score) {

@@ -4,8 +4,8 @@
 // of key presses and releases. Each timeline is then checked by a replay through
 // play_game with scripted input, frame for frame as the test suite replays it.
 #include <unistd.h>
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +59,8 @@ void copy_snap(Snap *to, const Snap &from) {
 
 void snap_to_game(const Snap &s) {
     for (int r = 0; r < LEVEL_ROWS; r++)
-        for (int c = 0; c < LEVEL_COLS; c++) level.grid[r][c].code = s.code[r][c];
+        for (int c = 0; c < LEVEL_COLS; c++)
+            level.grid[r][c].code = s.code[r][c];
     ball.x = s.x;
     ball.y = s.y;
     ball.color = s.color;
@@ -73,7 +74,8 @@ void snap_to_game(const Snap &s) {
 
 void game_to_snap(Snap *s) {
     for (int r = 0; r < LEVEL_ROWS; r++)
-        for (int c = 0; c < LEVEL_COLS; c++) s->code[r][c] = level.grid[r][c].code;
+        for (int c = 0; c < LEVEL_COLS; c++)
+            s->code[r][c] = level.grid[r][c].code;
     s->x = ball.x;
     s->y = ball.y;
     s->color = ball.color;
@@ -86,7 +88,8 @@ void game_to_snap(Snap *s) {
 
 uint64_t fnv(uint64_t h, const void *data, size_t n) {
     const unsigned char *p = (const unsigned char *)data;
-    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
@@ -196,7 +199,8 @@ void build_doom(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int k, const std::ve
     auto deadly = [&](int c) { return c == TILE_DEATH || c == TILE_SKULL + k; };
     int any = 0;
     for (int r = 0; r < VISIBLE_ROWS; r++)
-        for (int c = 0; c < VISIBLE_COLS; c++) any |= deadly(code[r][c]);
+        for (int c = 0; c < VISIBLE_COLS; c++)
+            any |= deadly(code[r][c]);
     doom->clear();
     if (!any) return;
     // Positions whose box touches a deadly cell (1 pixel beyond, like the probes).
@@ -226,8 +230,10 @@ void build_doom(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int k, const std::ve
         int nx = px + h;
         if (nx >= 0 && nx < PW) {
             int q = py * PW + nx;
-            if (kind[q] != 2) px = nx;
-            else if (dead[q]) return DEATH;
+            if (kind[q] != 2)
+                px = nx;
+            else if (dead[q])
+                return DEATH;
         }
         *ndir = dir;
         return py * PW + px;
@@ -272,7 +278,8 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
         for (int py = 0; py < PH; py++)
             for (int px = 0; px < PW; px++) {
                 int x = 2 * px, y = 2 * py;
-                if (x + SRC_BALL_W > VISIBLE_COLS * TILE_W || y + SRC_BALL_H > VISIBLE_ROWS * TILE_H) continue;
+                if (x + SRC_BALL_W > VISIBLE_COLS * TILE_W || y + SRC_BALL_H > VISIBLE_ROWS * TILE_H)
+                    continue;
                 int worst = 0;
                 for (int r = y / TILE_H; r <= (y + SRC_BALL_H - 1) / TILE_H; r++)
                     for (int c = x / TILE_W; c <= (x + SRC_BALL_W - 1) / TILE_W; c++)
@@ -290,7 +297,8 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
         bool centre = (x + SRC_BALL_W / 2) / TILE_W == c;
         return side || centre;
     };
-    for (int k = 0; k < NUM_COLORS; k++) build_doom(code, k, pos_kind[k], &m->doom[k]);
+    for (int k = 0; k < NUM_COLORS; k++)
+        build_doom(code, k, pos_kind[k], &m->doom[k]);
     std::vector<uint16_t> direct[NUM_COLORS];
     for (int round = 0; round < 3; round++) {
         for (int k = 0; k < NUM_COLORS; k++) {
@@ -299,16 +307,20 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
                 for (int c = 0; c < VISIBLE_COLS; c++) {
                     int cd = code[r][c];
                     int target = cd == TILE_SPIDER + k || cd == TILE_SKORPION + k;
-                    int changer = cd >= TILE_CRUCIFIX && cd < TILE_CRUCIFIX + NUM_COLORS && cd != TILE_CRUCIFIX + k;
+                    int changer =
+                        cd >= TILE_CRUCIFIX && cd < TILE_CRUCIFIX + NUM_COLORS && cd != TILE_CRUCIFIX + k;
                     if (!target && !(changer && round > 0)) continue;
                     int j = cd - TILE_CRUCIFIX;
-                    int px0 = std::max(0, (TILE_W * c - SRC_BALL_W - 2) / 2), px1 = std::min(PW - 1, (TILE_W * c + TILE_W + 2) / 2);
-                    int py0 = std::max(0, (TILE_H * r - SRC_BALL_H - 3) / 2), py1 = std::min(PH - 1, (TILE_H * r + TILE_H + 3) / 2);
+                    int px0 = std::max(0, (TILE_W * c - SRC_BALL_W - 2) / 2),
+                        px1 = std::min(PW - 1, (TILE_W * c + TILE_W + 2) / 2);
+                    int py0 = std::max(0, (TILE_H * r - SRC_BALL_H - 3) / 2),
+                        py1 = std::min(PH - 1, (TILE_H * r + TILE_H + 3) / 2);
                     for (int py = py0; py <= py1; py++)
                         for (int px = px0; px <= px1; px++) {
                             int p = py * PW + px;
                             if (pos_kind[k][p] == 2 || !touching(px, py, r, c)) continue;
-                            uint16_t v = target ? 0 : (direct[j][p] >= FAR - 20 ? FAR : (uint16_t)(direct[j][p] + 20));
+                            uint16_t v =
+                                target ? 0 : (direct[j][p] >= FAR - 20 ? FAR : (uint16_t)(direct[j][p] + 20));
                             if (v < seed[p]) seed[p] = v;
                         }
                 }
@@ -347,7 +359,8 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
                 std::vector<int>().swap(buckets[v]);
             }
         }
-        for (int k = 0; k < NUM_COLORS; k++) direct[k] = m->d[k];
+        for (int k = 0; k < NUM_COLORS; k++)
+            direct[k] = m->d[k];
     }
 }
 
@@ -357,7 +370,8 @@ const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint64_t gh)
     auto it = dist_cache.find(gh);
     if (it != dist_cache.end()) return *it->second;
     if (dist_cache.size() > 150) {
-        for (auto &e : dist_cache) delete e.second;
+        for (auto &e : dist_cache)
+            delete e.second;
         dist_cache.clear();
     }
     DistMap *m = new DistMap;
@@ -389,7 +403,8 @@ long estimate(const Snap &s) {
     // more hits but can go on; so does one that is heading into a deadly cell.
     if (d >= FAR) return (long)(m.remaining + 3) * 100000 + 99999;
     const std::vector<uint8_t> &doom = m.doom[s.color];
-    if (!doom.empty() && (doom[py * PW + px] & (s.dy > 0 ? 1 : 2))) return (long)(m.remaining + 2) * 100000 + d;
+    if (!doom.empty() && (doom[py * PW + px] & (s.dy > 0 ? 1 : 2)))
+        return (long)(m.remaining + 2) * 100000 + d;
     return (long)m.remaining * 100000 + d;
 }
 
@@ -448,7 +463,8 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
                     // ball still and marks the end of the timeline.
                     res.ok = 1;
                     res.won_frame = frame;
-                    for (int e = s.hist; e >= 0; e = events[e].parent) res.path.push_back(events[e]);
+                    for (int e = s.hist; e >= 0; e = events[e].parent)
+                        res.path.push_back(events[e]);
                     std::reverse(res.path.begin(), res.path.end());
                     res.path.push_back({-1, frame - 1, 0});
                     return res;
@@ -473,7 +489,8 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
             return res;
         }
         std::vector<size_t> order(next.size());
-        for (size_t i = 0; i < order.size(); i++) order[i] = i;
+        for (size_t i = 0; i < order.size(); i++)
+            order[i] = i;
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             if (next[a].h != next[b].h) return next[a].h < next[b].h;
             return next[a].events < next[b].events;
@@ -514,7 +531,9 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
             }
         }
         if (verbose && (beam[0].h / 100000 != best_h / 100000 || frame % 500 == 0)) {
-            fprintf(stderr, "  frame %d: %ld hits left, estimate %ld, beam %zu; best ball at (%d, %d), %s; %ld of %ld moves died\n",
+            fprintf(stderr,
+                    "  frame %d: %ld hits left, estimate %ld, beam %zu; best ball at (%d, %d), %s; %ld of "
+                    "%ld moves died\n",
                     frame, beam[0].h / 100000, beam[0].h % 100000, beam.size(), beam[0].x, beam[0].y,
                     color_name(beam[0].color), deaths, sims);
         }
@@ -705,8 +724,10 @@ int main(int argc, char **argv) {
             continue;
         }
         if (!check_by_replay(n, f, limit + 100)) {
-            fprintf(stderr, "level %d: the replay through play_game did not complete the level (frame %d, lives %d)\n",
-                    n, replay.completed_frame, replay.lives_then);
+            fprintf(
+                stderr,
+                "level %d: the replay through play_game did not complete the level (frame %d, lives %d)\n", n,
+                replay.completed_frame, replay.lives_then);
             failed = 1;
             continue;
         }
@@ -724,7 +745,8 @@ int main(int argc, char **argv) {
         fprintf(o, "# Lines: <hook frame> press|release <key>.\n");
         fputs(timeline_text(f).c_str(), o);
         fclose(o);
-        fprintf(stderr, "level %d: %d frames, %zu events, %d s left; replay completed at hook frame %d -> %s\n", n,
+        fprintf(stderr,
+                "level %d: %d frames, %zu events, %d s left; replay completed at hook frame %d -> %s\n", n,
                 f.won_frame, f.path.size(), left, replay.completed_frame, file.c_str());
     }
     CleanUp();

@@ -19,8 +19,8 @@ struct KindName {
     int base;
 };
 const KindName COLOURED_KINDS[] = {
-    {"spider", TILE_SPIDER},     {"gate", TILE_SMOKE},         {"smoke", TILE_SMOKE},
-    {"skorpion", TILE_SKORPION}, {"changer", TILE_CRUCIFIX},   {"crucifix", TILE_CRUCIFIX},
+    {"spider", TILE_SPIDER},     {"gate", TILE_SMOKE},          {"smoke", TILE_SMOKE},
+    {"skorpion", TILE_SKORPION}, {"changer", TILE_CRUCIFIX},    {"crucifix", TILE_CRUCIFIX},
     {"egg", TILE_EGG},           {"sandstone", TILE_SANDSTONE}, {"skull", TILE_SKULL},
 };
 
@@ -34,10 +34,12 @@ std::vector<Word> split_words(const std::string &line, size_t from) {
     std::vector<Word> words;
     size_t i = from;
     while (i < line.size()) {
-        while (i < line.size() && isspace((unsigned char)line[i])) i++;
+        while (i < line.size() && isspace((unsigned char)line[i]))
+            i++;
         if (i >= line.size()) break;
         size_t start = i;
-        while (i < line.size() && !isspace((unsigned char)line[i])) i++;
+        while (i < line.size() && !isspace((unsigned char)line[i]))
+            i++;
         words.push_back({line.substr(start, i - start), (int)start + 1});
     }
     return words;
@@ -69,19 +71,20 @@ int parse_color(const Word &w, int line, int *color, SourceError *err) {
     }
     long v;
     if (parse_uint(w.text, &v)) {
-        if (v > NUM_COLORS - 1)
-            return fail(err, line, w.col, "colour " + w.text + " is outside 0..4");
+        if (v > NUM_COLORS - 1) return fail(err, line, w.col, "colour " + w.text + " is outside 0..4");
         *color = (int)v;
         return 1;
     }
     if (w.text.size() > 1 && w.text[0] == '-')
         return fail(err, line, w.col, "colour " + w.text + " is outside 0..4");
-    return fail(err, line, w.col, "unknown colour '" + w.text + "' (red, yellow, green, blue, purple or 0..4)");
+    return fail(err, line, w.col,
+                "unknown colour '" + w.text + "' (red, yellow, green, blue, purple or 0..4)");
 }
 
 // The tile code that the words of a legend entry name, from word index `first` on.
 int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code, SourceError *err) {
-    if (first >= words.size()) return fail(err, line, words.back().col, "expected a tile kind after the character");
+    if (first >= words.size())
+        return fail(err, line, words.back().col, "expected a tile kind after the character");
     const Word &kind = words[first];
     size_t expect_end = first + 1;
     if (kind.text == "empty") {
@@ -100,7 +103,8 @@ int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code
             expect_end = first + 2;
         }
     } else if (kind.text == "code") {
-        if (first + 1 >= words.size()) return fail(err, line, kind.col + 4, "expected a tile code after 'code'");
+        if (first + 1 >= words.size())
+            return fail(err, line, kind.col + 4, "expected a tile code after 'code'");
         long v;
         const Word &n = words[first + 1];
         if (!parse_uint(n.text, &v) || v > 255) return fail(err, line, n.col, "expected a tile code 0..255");
@@ -113,13 +117,15 @@ int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code
             if (kind.text == k.name) found = &k;
         if (!found) return fail(err, line, kind.col, "unknown tile kind '" + kind.text + "'");
         if (first + 1 >= words.size())
-            return fail(err, line, kind.col + (int)kind.text.size(), "expected a colour after '" + kind.text + "'");
+            return fail(err, line, kind.col + (int)kind.text.size(),
+                        "expected a colour after '" + kind.text + "'");
         int color;
         if (!parse_color(words[first + 1], line, &color, err)) return 0;
         *code = found->base + color;
         expect_end = first + 2;
     }
-    if (words.size() > expect_end) return fail(err, line, words[expect_end].col, "unexpected '" + words[expect_end].text + "'");
+    if (words.size() > expect_end)
+        return fail(err, line, words[expect_end].col, "unexpected '" + words[expect_end].text + "'");
     return 1;
 }
 
@@ -164,7 +170,8 @@ int validate(LevelSource *src, int start_line, int start_col, SourceError *err) 
                 char where[64];
                 snprintf(where, sizeof where, " at row %d, column %d", r, c);
                 return fail(err, start_line, start_col,
-                            std::string("the ball start ") + pos + " overlaps " + kind_text(l.grid[r][c].code) + where);
+                            std::string("the ball start ") + pos + " overlaps " +
+                                kind_text(l.grid[r][c].code) + where);
             }
 
     // Flood fill from the ball's cells through every cell that is not a wall. The
@@ -182,7 +189,9 @@ int validate(LevelSource *src, int start_line, int start_col, SourceError *err) 
         if (r <= 0 || r >= VISIBLE_ROWS - 1 || c <= 0 || c >= VISIBLE_COLS - 1) {
             char msg[120];
             snprintf(msg, sizeof msg,
-                     "the level is not enclosed: the ball can reach row %d, column %d on the edge of the visible area", r, c);
+                     "the level is not enclosed: the ball can reach row %d, column %d on the edge of the "
+                     "visible area",
+                     r, c);
             return fail(err, src->grid_line + r, src->grid_col0 + c, msg);
         }
         for (int d = 0; d < 4; d++) {
@@ -218,9 +227,7 @@ int code_has_image(int code) {
            (code >= TILE_SKULL && code <= TILE_DEATH);
 }
 
-const char *color_name(int color) {
-    return color >= 0 && color < NUM_COLORS ? COLOR_NAMES[color] : "?";
-}
+const char *color_name(int color) { return color >= 0 && color < NUM_COLORS ? COLOR_NAMES[color] : "?"; }
 
 std::string format_error(const std::string &file, const SourceError &err) {
     return file + ":" + std::to_string(err.line) + ":" + std::to_string(err.col) + ": " + err.msg;
@@ -246,7 +253,8 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
     if (!text.empty() && text.back() == '\n') lines.pop_back();
 
     int legend[256];
-    for (int &v : legend) v = -1;
+    for (int &v : legend)
+        v = -1;
     legend[(unsigned char)'.'] = TILE_EMPTY;
 
     bool have_name = false, have_time = false, have_start = false, have_color = false, have_dir = false;
@@ -259,9 +267,11 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
         if (first == std::string::npos || line[first] == '#') continue;
         size_t colon = line.find(':', first);
         std::string key = colon == std::string::npos ? line.substr(first) : line.substr(first, colon - first);
-        while (!key.empty() && isspace((unsigned char)key.back())) key.pop_back();
+        while (!key.empty() && isspace((unsigned char)key.back()))
+            key.pop_back();
         if (colon == std::string::npos)
-            return fail(err, ln, (int)first + 1, "expected 'key: value' (name, time, start, color, direction, legend or grid)");
+            return fail(err, ln, (int)first + 1,
+                        "expected 'key: value' (name, time, start, color, direction, legend or grid)");
         std::vector<Word> words = split_words(line, colon + 1);
         int end_col = (int)line.size() + 1;
         auto once = [&](bool &have) {
@@ -270,23 +280,27 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
             return 1;
         };
         if (key == "grid") {
-            if (!words.empty()) return fail(err, ln, words[0].col, "the grid starts on the line after 'grid:'");
+            if (!words.empty())
+                return fail(err, ln, words[0].col, "the grid starts on the line after 'grid:'");
             break;
         } else if (key == "name") {
             if (!once(have_name)) return 0;
             if (words.empty()) return fail(err, ln, end_col, "expected the level's name");
             out->name = line.substr(words[0].col - 1);
-            while (!out->name.empty() && isspace((unsigned char)out->name.back())) out->name.pop_back();
+            while (!out->name.empty() && isspace((unsigned char)out->name.back()))
+                out->name.pop_back();
         } else if (key == "time") {
             if (!once(have_time)) return 0;
-            if (words.size() != 1) return fail(err, ln, words.empty() ? end_col : words[1].col, "expected one time limit m:ss");
+            if (words.size() != 1)
+                return fail(err, ln, words.empty() ? end_col : words[1].col, "expected one time limit m:ss");
             const Word &w = words[0];
             size_t c = w.text.find(':');
             long m, s;
             if (c == std::string::npos || !parse_uint(w.text.substr(0, c), &m) || c + 3 != w.text.size() ||
                 !parse_uint(w.text.substr(c + 1), &s))
                 return fail(err, ln, w.col, "expected a time limit m:ss, such as 2:30");
-            if (m > 255 || s > 59) return fail(err, ln, w.col, "time limit out of range (minutes 0..255, seconds 0..59)");
+            if (m > 255 || s > 59)
+                return fail(err, ln, w.col, "time limit out of range (minutes 0..255, seconds 0..59)");
             if (m == 0 && s == 0) return fail(err, ln, w.col, "the time limit is zero");
             out->lvl.minutes = (uint8_t)m;
             out->lvl.seconds = (uint8_t)s;
@@ -297,23 +311,30 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
             long a, b;
             if (words.size() == 3 && words[0].text == "cell") {
                 // A cell (row, column): the ball sits centred in it.
-                if (!parse_uint(words[1].text, &a)) return fail(err, ln, words[1].col, "expected a row number");
-                if (!parse_uint(words[2].text, &b)) return fail(err, ln, words[2].col, "expected a column number");
-                if (a >= LEVEL_ROWS || b >= LEVEL_COLS) return fail(err, ln, words[1].col, "the start cell lies outside the grid");
+                if (!parse_uint(words[1].text, &a))
+                    return fail(err, ln, words[1].col, "expected a row number");
+                if (!parse_uint(words[2].text, &b))
+                    return fail(err, ln, words[2].col, "expected a column number");
+                if (a >= LEVEL_ROWS || b >= LEVEL_COLS)
+                    return fail(err, ln, words[1].col, "the start cell lies outside the grid");
                 out->lvl.start_x = (uint16_t)(b * TILE_W + (TILE_W - SRC_BALL_W) / 2);
                 out->lvl.start_y = (uint16_t)(a * TILE_H + (TILE_H - SRC_BALL_H) / 2);
             } else if (words.size() == 2) {
                 // Pixels: screen x and playfield y of the ball's top-left corner.
-                if (!parse_uint(words[0].text, &a) || a > 65535) return fail(err, ln, words[0].col, "expected the start x in pixels");
-                if (!parse_uint(words[1].text, &b) || b > 65535) return fail(err, ln, words[1].col, "expected the start y in pixels");
+                if (!parse_uint(words[0].text, &a) || a > 65535)
+                    return fail(err, ln, words[0].col, "expected the start x in pixels");
+                if (!parse_uint(words[1].text, &b) || b > 65535)
+                    return fail(err, ln, words[1].col, "expected the start y in pixels");
                 out->lvl.start_x = (uint16_t)a;
                 out->lvl.start_y = (uint16_t)b;
             } else {
-                return fail(err, ln, start_col, "expected 'start: X Y' in pixels or 'start: cell ROW COLUMN'");
+                return fail(err, ln, start_col,
+                            "expected 'start: X Y' in pixels or 'start: cell ROW COLUMN'");
             }
         } else if (key == "color" || key == "colour") {
             if (!once(have_color)) return 0;
-            if (words.size() != 1) return fail(err, ln, words.empty() ? end_col : words[1].col, "expected one colour");
+            if (words.size() != 1)
+                return fail(err, ln, words.empty() ? end_col : words[1].col, "expected one colour");
             int color;
             if (!parse_color(words[0], ln, &color, err)) return 0;
             out->lvl.start_color = (uint8_t)color;
@@ -328,7 +349,8 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
             if (ch.text.size() != 1) return fail(err, ln, ch.col, "a legend entry names one character");
             unsigned char c = (unsigned char)ch.text[0];
             if (c == '.') return fail(err, ln, ch.col, "'.' is always the empty cell");
-            if (legend[c] >= 0) return fail(err, ln, ch.col, std::string("'") + ch.text + "' is already in the legend");
+            if (legend[c] >= 0)
+                return fail(err, ln, ch.col, std::string("'") + ch.text + "' is already in the legend");
             int code;
             if (!parse_kind(words, 1, ln, &code, err)) return 0;
             legend[c] = code;
@@ -337,10 +359,17 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
         }
     }
 
-    if (i >= lines.size()) return fail(err, (int)lines.size() + 1, 1, "missing 'grid:' and the 15 grid lines");
+    if (i >= lines.size())
+        return fail(err, (int)lines.size() + 1, 1, "missing 'grid:' and the 15 grid lines");
     int grid_key_line = (int)i + 1;
-    const char *missing = !have_name ? "name" : !have_time ? "time" : !have_start ? "start" : !have_color ? "color" : !have_dir ? "direction" : nullptr;
-    if (missing) return fail(err, grid_key_line, 1, std::string("missing '") + missing + ":' before the grid");
+    const char *missing = !have_name    ? "name"
+                          : !have_time  ? "time"
+                          : !have_start ? "start"
+                          : !have_color ? "color"
+                          : !have_dir   ? "direction"
+                                        : nullptr;
+    if (missing)
+        return fail(err, grid_key_line, 1, std::string("missing '") + missing + ":' before the grid");
 
     out->grid_line = grid_key_line + 1;
     for (int r = 0; r < LEVEL_ROWS; r++) {
@@ -351,13 +380,16 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
         const std::string &row = lines[li];
         for (int c = 0; c < LEVEL_COLS; c++) {
             if ((size_t)c >= row.size())
-                return fail(err, ln, c + 1, "grid line has " + std::to_string(row.size()) + " characters, it needs 32");
+                return fail(err, ln, c + 1,
+                            "grid line has " + std::to_string(row.size()) + " characters, it needs 32");
             int code = legend[(unsigned char)row[c]];
-            if (code < 0) return fail(err, ln, c + 1, std::string("character '") + row[c] + "' is not in the legend");
+            if (code < 0)
+                return fail(err, ln, c + 1, std::string("character '") + row[c] + "' is not in the legend");
             out->lvl.grid[r][c].code = (uint8_t)code;
         }
         if (row.size() > LEVEL_COLS)
-            return fail(err, ln, LEVEL_COLS + 1, "grid line has " + std::to_string(row.size()) + " characters, it needs 32");
+            return fail(err, ln, LEVEL_COLS + 1,
+                        "grid line has " + std::to_string(row.size()) + " characters, it needs 32");
     }
     for (size_t li = i + 1 + LEVEL_ROWS; li < lines.size(); li++) {
         size_t first = lines[li].find_first_not_of(" \t");
@@ -373,7 +405,8 @@ int load_level_source(const std::string &path, LevelSource *out, SourceError *er
     std::string text;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
     fclose(f);
     return parse_level_source(path, text, out, err);
 }

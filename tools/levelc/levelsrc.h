@@ -9,11 +9,11 @@ enum { SRC_BALL_W = 20, SRC_BALL_H = 20 };
 
 // A parsed source: the record to save plus what only the tools show.
 struct LevelSource {
-    std::string file;     // path as given, used in messages
-    std::string name;     // the level's name
-    Level lvl;            // the record, ready for save_level
-    int grid_line;        // line of the first grid row (1-based)
-    int grid_col0;        // column of the first grid character (always 1)
+    std::string file;  // path as given, used in messages
+    std::string name;  // the level's name
+    Level lvl;         // the record, ready for save_level
+    int grid_line;     // line of the first grid row (1-based)
+    int grid_col0;     // column of the first grid character (always 1)
 };
 
 // The first fault found in a source: where it is and what is wrong.
@@ -25,8 +25,7 @@ struct SourceError {
 
 // Parses text (the contents of file) into out. Returns 1, or 0 with *err filled on a
 // malformed source or a level that fails validation.
-int parse_level_source(const std::string &file, const std::string &text, LevelSource *out,
-                       SourceError *err);
+int parse_level_source(const std::string &file, const std::string &text, LevelSource *out, SourceError *err);
 // Reads and parses the file at path; a file that cannot be read is reported at 1:1.
 int load_level_source(const std::string &path, LevelSource *out, SourceError *err);
 // "file:line:column: message", the form every tool prints a fault in.

@@ -28,9 +28,15 @@ void get_rgb(SDL_Surface *s, int x, int y, Uint8 *r, Uint8 *g, Uint8 *b) {
     Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
     Uint32 v = 0;
     switch (s->format->BytesPerPixel) {
-        case 2: v = *(Uint16 *)p; break;
-        case 4: v = *(Uint32 *)p; break;
-        default: memcpy(&v, p, s->format->BytesPerPixel); break;
+        case 2:
+            v = *(Uint16 *)p;
+            break;
+        case 4:
+            v = *(Uint32 *)p;
+            break;
+        default:
+            memcpy(&v, p, s->format->BytesPerPixel);
+            break;
     }
     SDL_GetRGB(v, s->format, r, g, b);
 }
