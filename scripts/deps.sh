@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake pkg-config
 libsdl1.2-dev libsdl1.2-compat libsdl-mixer1.2-dev libsdl-ttf2.0-dev
 fonts-dejavu-core
 libgtest-dev googletest libbenchmark-dev libxxhash-dev
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev clang-format
 xvfb xauth xdotool x11-apps imagemagick sox
 desktop-file-utils man-db dpkg-dev file"
 

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up, builds and runs the whole test suite headless: on SDL 1.2.15, again on the
+# Checks the layout of every source file (scripts/format.sh), then sets up, builds and
+# runs the whole test suite headless: on SDL 1.2.15, again on the
 # sdl12-compat runtime, then built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/, where any sanitizer report fails its test), then each fuzz harness for a
 # bounded time (build-fuzz/, clang and libFuzzer): the level reader, the high-score
@@ -12,6 +13,7 @@ set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
 ./scripts/build.sh
+./scripts/format.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 
