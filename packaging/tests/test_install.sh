@@ -85,6 +85,19 @@ launch --help
 launch "--help x"
 [ "$rc" -eq 0 ] && [ "$out" = "unknown option, try --help" ] || fail "argument split or changed: $out"
 
+# --scale N is the launcher's own: it is taken out, and the rest reaches the game in order.
+launch --scale 2 --help
+[ "$rc" -eq 0 ] && contains "$out" "usage :" || fail "--scale 2 --help: status $rc: $out"
+launch --scale 2 "--help x"
+[ "$rc" -eq 0 ] && [ "$out" = "unknown option, try --help" ] || fail "--scale changed the other arguments: $out"
+for bad in 0 17 two ""; do
+    launch --scale "$bad" --help
+    [ "$rc" -eq 1 ] && contains "$out" "--scale needs a factor" && ! contains "$out" "usage :" ||
+        fail "--scale '$bad': status $rc: $out"
+done
+launch --scale
+[ "$rc" -eq 1 ] && contains "$out" "--scale needs a factor" || fail "--scale without a factor: status $rc: $out"
+
 # A player's own data/font is kept (with a message); the game then runs in the per-user directory,
 # finds no font there and ends with its own status 2.
 rm "$user/data/font" && mkdir "$user/data/font"

@@ -1,14 +1,98 @@
-// Collects the rectangles a frame draws and pushes them to the display in one call.
+// The display: the video mode in a window or full screen, and the frame's collected
+// pushes, which copy the picture's changed rectangles onto the video surface enlarged
+// by a whole factor (nearest neighbour) and send them in one call.
 #include "shell/display.h"
 
+#include <cstdlib>
+#include <cstring>
 #include "shell/startup.h"
 #include "shell/text.h"
 
 long display_calls = 0;
+SDL_Surface *display_surface = nullptr;
+int window_scale = 1;
+int display_fullscreen = 0;
+int display_factor = 1;
+int display_x = 0, display_y = 0;
+
+enum { PICTURE_W = 800, PICTURE_H = 600, PICTURE_BPP = 16, MAX_SCALE = 16 };
+// Room a window leaves on the desktop for panels, the title bar and the borders.
+enum { DESKTOP_ROOM_W = 32, DESKTOP_ROOM_H = 96 };
 
 enum { MAX_PENDING = 4096 };
 static SDL_Rect pending[MAX_PENDING];
 static int num_pending = 0;
+// The rectangles of the last flush in display_surface's coordinates.
+static SDL_Rect shown[MAX_PENDING];
+
+// The desktop's size, read before the first video mode changes what SDL reports.
+static int desktop_w = 0, desktop_h = 0;
+
+int fit_window_scale(int w, int h) {
+    int f = 1;
+    while (f < MAX_SCALE && PICTURE_W * (f + 1) <= w - DESKTOP_ROOM_W &&
+           PICTURE_H * (f + 1) <= h - DESKTOP_ROOM_H)
+        f++;
+    return f;
+}
+
+int fit_fullscreen_scale(int w, int h) {
+    int f = 1;
+    while (f < MAX_SCALE && PICTURE_W * (f + 1) <= w && PICTURE_H * (f + 1) <= h)
+        f++;
+    return f;
+}
+
+int scale_from_env(const char *value) {
+    if (!value || !*value) return 0;
+    char *end = nullptr;
+    long n = strtol(value, &end, 10);
+    if (*end || n < 1 || n > MAX_SCALE) return 0;
+    return (int)n;
+}
+
+// Copies rectangle r of screen onto the display, each pixel as a factor x factor block.
+static void scale_rect(const SDL_Rect &r) {
+    const int f = display_factor;
+    const int spitch = screen->pitch, dpitch = display_surface->pitch;
+    const Uint8 *src = (const Uint8 *)screen->pixels + r.y * spitch + r.x * 2;
+    Uint8 *dst =
+        (Uint8 *)display_surface->pixels + (display_y + r.y * f) * dpitch + (display_x + r.x * f) * 2;
+    const size_t row_bytes = (size_t)r.w * f * 2;
+    for (int y = 0; y < r.h; y++) {
+        const Uint16 *s = (const Uint16 *)src;
+        if (f == 1) {
+            memcpy(dst, s, row_bytes);
+        } else {
+            Uint16 *d = (Uint16 *)dst;
+            for (int x = 0; x < r.w; x++) {
+                Uint16 v = s[x];
+                for (int k = 0; k < f; k++)
+                    *d++ = v;
+            }
+            for (int k = 1; k < f; k++)
+                memcpy(dst + k * dpitch, dst, row_bytes);
+        }
+        src += spitch;
+        dst += f * dpitch;
+    }
+}
+
+// Copies the given rectangles of screen onto the display; fills shown with where they
+// landed. Returns 0 when there is no display to copy to.
+static int copy_to_display(const SDL_Rect *rects, int n) {
+    if (!display_surface || !screen || display_surface == screen) return display_surface != nullptr;
+    if (SDL_MUSTLOCK(display_surface) && SDL_LockSurface(display_surface) < 0) return 0;
+    for (int i = 0; i < n; i++) {
+        scale_rect(rects[i]);
+        shown[i].x = (Sint16)(display_x + rects[i].x * display_factor);
+        shown[i].y = (Sint16)(display_y + rects[i].y * display_factor);
+        shown[i].w = (Uint16)(rects[i].w * display_factor);
+        shown[i].h = (Uint16)(rects[i].h * display_factor);
+    }
+    if (SDL_MUSTLOCK(display_surface)) SDL_UnlockSurface(display_surface);
+    return 1;
+}
 
 void push_rect(const SDL_Rect &r) {
     if (!screen) return;
@@ -30,7 +114,12 @@ void push_rect(const SDL_Rect &r) {
 void push_screen() {
     num_pending = 0;
     if (!screen) return;
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    SDL_Rect all = {0, 0, (Uint16)screen->w, (Uint16)screen->h};
+    if (!copy_to_display(&all, 1)) return;
+    if (display_surface == screen || display_factor == 1)
+        SDL_UpdateRect(display_surface, 0, 0, 0, 0);
+    else
+        SDL_UpdateRect(display_surface, shown[0].x, shown[0].y, shown[0].w, shown[0].h);
     display_calls++;
 }
 
@@ -39,8 +128,10 @@ void flush_pushes() {
         num_pending = 0;
         return;
     }
-    SDL_UpdateRects(screen, num_pending, pending);
-    display_calls++;
+    if (copy_to_display(pending, num_pending)) {
+        SDL_UpdateRects(display_surface, num_pending, display_surface == screen ? pending : shown);
+        display_calls++;
+    }
     num_pending = 0;
 }
 
@@ -56,4 +147,85 @@ int draw_picture(const char *file) {
     SDL_FreeSurface(out);
     out = nullptr;
     return 1;
+}
+
+// Sets the video mode for a window at window_scale or the desktop's full screen, and
+// the factor and offset the pushes apply. Returns the new surface, or null.
+static SDL_Surface *set_mode(int fullscreen) {
+    int w = PICTURE_W * window_scale, h = PICTURE_H * window_scale, f = window_scale;
+    if (fullscreen) {
+        // The desktop's own resolution: the monitor keeps its mode.
+        if (desktop_w >= PICTURE_W && desktop_h >= PICTURE_H) {
+            w = desktop_w;
+            h = desktop_h;
+        } else {
+            w = PICTURE_W;
+            h = PICTURE_H;
+        }
+        f = fit_fullscreen_scale(w, h);
+    }
+    SDL_Surface *s = SDL_SetVideoMode(w, h, PICTURE_BPP, fullscreen ? SDL_FULLSCREEN : 0);
+    if (!s) return nullptr;
+    display_factor = f;
+    display_x = (s->w - PICTURE_W * f) / 2;
+    display_y = (s->h - PICTURE_H * f) / 2;
+    if (display_x < 0) display_x = 0;
+    if (display_y < 0) display_y = 0;
+    // The border around a centred picture stays black.
+    if (s->w != PICTURE_W * f || s->h != PICTURE_H * f) SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+int set_display_mode(int fullscreen) {
+    int was = display_fullscreen, wanted = fullscreen, opened = display_surface != nullptr;
+    SDL_Surface *s = set_mode(fullscreen);
+    if (!s && opened) s = set_mode(was), fullscreen = was;
+    display_surface = s;
+    if (!s) return 0;
+    display_fullscreen = fullscreen;
+    flags = fullscreen ? SDL_FULLSCREEN : 0;
+    if (!screen) {
+        // The picture every screen draws into, in the display's own pixel format.
+        const SDL_PixelFormat *fmt = s->format;
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, PICTURE_W, PICTURE_H, PICTURE_BPP, fmt->Rmask,
+                                      fmt->Gmask, fmt->Bmask, fmt->Amask);
+        if (!screen) return 0;
+        SDL_FillRect(screen, nullptr, 0);
+    }
+    if (opened) {
+        // The new mode shows the picture as it was, with its black border.
+        num_pending = 0;
+        SDL_Rect all = {0, 0, PICTURE_W, PICTURE_H};
+        copy_to_display(&all, 1);
+        SDL_UpdateRect(s, 0, 0, 0, 0);
+        display_calls++;
+    }
+    return display_fullscreen == wanted;
+}
+
+void set_desktop_size(int w, int h) {
+    desktop_w = w;
+    desktop_h = h;
+}
+
+int open_display(int fullscreen) {
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info) {
+        desktop_w = info->current_w;
+        desktop_h = info->current_h;
+    }
+    int asked = scale_from_env(getenv("XZARNOK_SCALE"));
+    window_scale = asked ? asked : fit_window_scale(desktop_w, desktop_h);
+    return set_display_mode(fullscreen);
+}
+
+void toggle_fullscreen() {
+    if (display_surface) set_display_mode(!display_fullscreen);
+}
+
+void close_display() {
+    if (screen) SDL_FreeSurface(screen);
+    screen = nullptr;
+    display_surface = nullptr;
+    num_pending = 0;
 }

@@ -1,5 +1,5 @@
-// The frame's collected pushes to the display: rectangles are gathered while a frame
-// is drawn and reach the display in one call, so that a frame costs one round trip.
+// The display: the window or full screen that shows the 800x600 picture enlarged by a
+// whole factor, and the frame's collected pushes that reach it in one call per frame.
 #pragma once
 #include <SDL.h>
 
@@ -16,3 +16,38 @@ int pending_pushes();
 int draw_picture(const char *file);
 // Display calls made so far (each SDL_UpdateRect or SDL_UpdateRects counts one).
 extern long display_calls;
+
+// The video surface the player sees. Every screen draws into `screen`, the 800x600
+// picture, which the pushes copy here enlarged by display_factor and centred.
+extern SDL_Surface *display_surface;
+// The whole factor the window shows the picture at (XZARNOK_SCALE, or the largest that
+// fits the desktop with room for panels and a title bar).
+extern int window_scale;
+// 1 while the display is full screen.
+extern int display_fullscreen;
+// The factor and the offset of the picture on display_surface that the pushes apply.
+extern int display_factor;
+extern int display_x, display_y;
+
+// The largest factor whose window fits a desktop of w x h with room for panels and a
+// title bar; at least 1. An unknown desktop (0 x 0) gives 1.
+int fit_window_scale(int w, int h);
+// The largest factor whose picture fits a full screen of w x h; at least 1.
+int fit_fullscreen_scale(int w, int h);
+// The factor that XZARNOK_SCALE asks for: 1..16, or 0 when unset or not a number.
+int scale_from_env(const char *value);
+
+// Sets the desktop size that full screen fills (read from SDL by open_display; tests set
+// their own, since the dummy driver reports none).
+void set_desktop_size(int w, int h);
+// Opens the display for the first time: reads the desktop's size, chooses the window's
+// factor and sets the mode (full screen when fullscreen is 1). Creates `screen`.
+// Returns 1, or 0 when no video mode could be set (SDL's error is left set).
+int open_display(int fullscreen);
+// Sets the window (fullscreen 0) or full screen (1) at the chosen factor and shows the
+// picture again. On a failure it goes back to the mode it had. Returns 1 when set.
+int set_display_mode(int fullscreen);
+// Switches between window and full screen, keeping the picture.
+void toggle_fullscreen();
+// Releases `screen`; the video surface goes with SDL_Quit.
+void close_display();

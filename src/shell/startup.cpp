@@ -8,6 +8,7 @@
 #include <cstring>
 #include "play/ball.h"
 #include "play/tileset.h"
+#include "shell/display.h"
 #include "shell/sound.h"
 
 Uint32 flags = 0;
@@ -70,8 +71,7 @@ void init() {
     font = TTF_OpenFont("./data/font/exlogo.ttf", 14 * 96 / 72 + 1);
     if (!font) startup_fail("./data/font/exlogo.ttf", SDL_GetError());
 
-    screen = SDL_SetVideoMode(800, 600, 16, flags);
-    if (!screen) {
+    if (!open_display(flags & SDL_FULLSCREEN ? 1 : 0)) {
         fprintf(stderr, "Couldn't set 800x600x16 video mode: %s\n", SDL_GetError());
         CleanUp();
         exit(2);
@@ -113,9 +113,9 @@ void CleanUp() {
         TTF_Quit();
         ttf_up = 0;
     }
+    close_display();
     if (sdl_up) {
         SDL_Quit();
         sdl_up = 0;
-        screen = nullptr;
     }
 }

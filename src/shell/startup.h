@@ -6,7 +6,7 @@
 
 // Video-mode flags: 0 for a window, SDL_FULLSCREEN after -fs/--fullscreen.
 extern Uint32 flags;
-// The 800x600x16 display surface that every screen draws into.
+// The 800x600x16 picture that every screen draws into; the display shows it enlarged.
 extern SDL_Surface *screen;
 // The game's one font, used by all text output.
 extern TTF_Font *font;
