@@ -76,10 +76,10 @@ static int frame_move(Action &a, Level *lvl, SDL_Surface *scr, Tileset *ts) {
     // The 2-pixel strip behind the block, 2 pixels longer than the tile across the motion.
     int ex = dx >= 0 ? X + dx * n - 2 * dx : X + dx * (n - W);
     int ey = dy >= 0 ? Y + dy * n - 2 * dy : Y + dy * (n - H);
-    restore(scr, ts, ex, ey, 32 * dy * dy + 2, 48 * dx * dx + 2);
+    restore(scr, ts, ex, ey, TILE_W * dy * dy + 2, TILE_H * dx * dx + 2);
     draw_at(tile_image(ts, a.saved_code), scr, X + dx * n, Y + dy * n);
     // C division truncates toward zero, as the arrival test needs for a negative step.
-    if (a.col + dx * n / 32 == a.param1 && a.row + dy * n / 48 == a.param2) return 1;
+    if (a.col + dx * n / TILE_W == a.param1 && a.row + dy * n / TILE_H == a.param2) return 1;
     a.step = n + 1;
     return 0;
 }
@@ -96,9 +96,9 @@ static int frame_wipe(Action &a, Level *lvl, SDL_Surface *scr, Tileset *ts) {
     SDL_Surface *img = tile_image(ts, lvl->grid[a.row][a.col].code);
     int wc = img ? img->w : TILE_W;
     restore(scr, ts, X, Y, wc, n);
-    restore(scr, ts, X, Y + 48 - n, wc, n);
+    restore(scr, ts, X, Y + TILE_H - n, wc, n);
     a.step = n + 1;
-    return n >= 25;
+    return n >= WIPE_FRAMES;
 }
 
 // One frame of a block cross-fading into another.
@@ -111,9 +111,9 @@ static int frame_transform(Action &a, Level *lvl, SDL_Surface *scr, Tileset *ts)
         SDL_Rect to = {(Sint16)X, (Sint16)Y, 0, 0};
         SDL_BlitSurface(old_img, nullptr, scr, &to);
     }
-    draw_blended(tile_image(ts, a.param2 & 0xFF), scr, X, Y, 15 + 20 * n);
+    draw_blended(tile_image(ts, a.param2 & 0xFF), scr, X, Y, TRANSFORM_OPACITY + TRANSFORM_OPACITY_STEP * n);
     a.step = n + 1;
-    return n >= 12;
+    return n >= TRANSFORM_FRAMES;
 }
 
 // One frame of a dissolved block fading out over the background.
@@ -122,9 +122,9 @@ static int frame_fade(Action &a, SDL_Surface *scr, Tileset *ts) {
     int X = TILE_W * a.col, Y = TILE_H * a.row + PLAYFIELD_Y;
     SDL_Surface *img = tile_image(ts, a.param1 & 0xFF);
     if (img) restore(scr, ts, X, Y, img->w, img->h);
-    draw_blended(img, scr, X, Y, 255 - 15 * n);
+    draw_blended(img, scr, X, Y, 255 - FADE_OPACITY_STEP * n);
     a.step = n + 1;
-    return n >= 17;
+    return n >= FADE_FRAMES;
 }
 
 void do_action(Level *lvl, SDL_Surface *scr, Tileset *ts) {

@@ -19,7 +19,7 @@ void init_Ballstruct(Ballstruct *b) {
     b->dx = 0;
     b->back = load_required_bmp("./data/tiles/ball1.bmp");
     char name[64];
-    for (int n = 1; n <= 5; n++) {
+    for (int n = 1; n <= NUM_COLORS; n++) {
         snprintf(name, sizeof name, "./data/tiles/ball%d.bmp", n);
         b->tmp = load_required_bmp(name);
         // The key colour is the image's top-left pixel, read from its pixel data.

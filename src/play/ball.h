@@ -8,10 +8,13 @@
 // Hit directions handed to the block rules.
 enum { PUSH_NONE = 0, PUSH_LEFT = 1, PUSH_RIGHT = 2, PUSH_UP = 4, PUSH_DOWN = 8 };
 
+// The size the ball's images are drawn at; the game takes the ball's size from them.
+enum { BALL_W = 20, BALL_H = 20 };
+
 struct Ballstruct {
-    SDL_Surface *back;       // background pixels under the ball's rectangle
-    SDL_Surface *sprite[5];  // the ball in each colour, keyed, display format
-    SDL_Surface *tmp;        // each freshly loaded file while the images are built
+    SDL_Surface *back;                // background pixels under the ball's rectangle
+    SDL_Surface *sprite[NUM_COLORS];  // the ball in each colour, keyed, display format
+    SDL_Surface *tmp;                 // each freshly loaded file while the images are built
     uint32_t w, h;
     int32_t x, y;  // screen x, playfield y of the top-left corner
     int32_t color;

@@ -17,7 +17,7 @@
 #include "shell/text.h"
 
 int curlevel = 0;
-int lives = 5;
+int lives = START_LIVES;
 int score = 0;
 int done = 0;
 int cheat = 0;
@@ -26,8 +26,8 @@ int ball_killed = 0;
 // Draws picture centred on the screen and pushes its rectangle.
 static void draw_centred(SDL_Surface *picture) {
     if (!picture || !screen) return;
-    SDL_Rect at = {(Sint16)((800 - picture->w) / 2), (Sint16)((600 - picture->h) / 2), (Uint16)picture->w,
-                   (Uint16)picture->h};
+    SDL_Rect at = {(Sint16)((SCREEN_W - picture->w) / 2), (Sint16)((SCREEN_H - picture->h) / 2),
+                   (Uint16)picture->w, (Uint16)picture->h};
     SDL_Rect r = at;
     SDL_BlitSurface(picture, nullptr, screen, &r);
     push_rect(at);
@@ -65,7 +65,7 @@ void kill_zarnok() {
     remove_all_actions();
     draw_centred(killed);
     // The pause reads no events: keys pressed meanwhile wait in the queue.
-    for (int i = 0; i < 100; i++)
+    for (int i = 0; i < DEATH_PAUSE_FRAMES; i++)
         WaitFrame();
     load_newlevel(curlevel - 1, &level);
     lives--;
@@ -168,7 +168,7 @@ static void handle_event(const SDL_Event &event, int *skip) {
 
 void play_game() {
     done = 0;
-    lives = 5;
+    lives = START_LIVES;
     score = 0;
     if (screen) SDL_FillRect(screen, nullptr, 0);
     load_newlevel(curlevel, &level);

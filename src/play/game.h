@@ -3,6 +3,9 @@
 #pragma once
 #include "play/level.h"
 
+// A game's lives at its start, and the frames a death pauses play for.
+enum { START_LIVES = 5, DEATH_PAUSE_FRAMES = 100 };
+
 // Before a game: the start level's index. During a game: the level's number from 1.
 extern int curlevel;
 // Lives left; the game is over when they fall below 0.

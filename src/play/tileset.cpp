@@ -7,7 +7,7 @@
 #include "shell/startup.h"
 
 Tileset tileset;
-SDL_Surface *level_layer[15 * 32];
+SDL_Surface *level_layer[LEVEL_ROWS * LEVEL_COLS];
 
 // Loads slot code from file; a tile that cannot be loaded ends start-up.
 static void load_slot(Tileset *ts, int code, const char *file) { ts->tile[code] = load_required_bmp(file); }
@@ -120,7 +120,7 @@ void update_level(Tileset *ts) {
             SDL_Surface *gate = ts->tile[code];
             if (!gate) continue;
             SDL_Rect r = cell_rect(row, col, gate);
-            SDL_Surface *&composite = level_layer[32 * row + col];
+            SDL_Surface *&composite = level_layer[LEVEL_COLS * row + col];
             if (!composite) composite = build_gate(ts, gate, r);
             if (!composite) continue;
             SDL_Rect at = r;

@@ -2,6 +2,7 @@
 // playfield, with the cache of ready-made colour-gate composites.
 #pragma once
 #include <SDL.h>
+#include "play/level.h"
 
 struct Tileset {
     SDL_Surface *tile[256];
@@ -10,7 +11,7 @@ struct Tileset {
 // The game's tiles, loaded once at start-up.
 extern Tileset tileset;
 // Composite images of the gate cells, one per cell, built on first use.
-extern SDL_Surface *level_layer[15 * 32];
+extern SDL_Surface *level_layer[LEVEL_ROWS * LEVEL_COLS];
 
 // Loads every tile image; a missing one ends start-up (startup_fail). Returns 1.
 int load_tileset(int n, Tileset *ts);

@@ -26,12 +26,12 @@ int get_password_level() {
 
 void enter_code() {
     TextField field;
-    init_text_field(&field, 300, 500, 300, white, 20);
+    init_text_field(&field, 300, SCREEN_W - 300, 300, white, 20);
 
     done = 0;
     draw_picture("./data/art/code.bmp");
     push_screen();
-    init_bgfx(310, 130, 800, 600);
+    init_bgfx(310, 130, SCREEN_W, SCREEN_H);
 
     while (!done) {
         draw_text_field(&field);

@@ -107,7 +107,7 @@ void high_score() {
     draw_picture("./data/art/highscore.bmp");
     put_text("NAME               SCORE      LEVEL", 200, 270, rgb(0, 0, 238), 0);
     push_screen();
-    init_bgfx(0, 260, 800, 600);
+    init_bgfx(0, 260, SCREEN_W, SCREEN_H);
 
     while (!done) {
         if (frame <= 99) {

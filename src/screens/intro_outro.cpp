@@ -21,7 +21,7 @@ static void show_picture(const char *file) {
 
 void intro() {
     show_picture("./data/art/intro.bmp");
-    init_bgfx(0, 0, 800, 600);
+    init_bgfx(0, 0, SCREEN_W, SCREEN_H);
     int count = 0;
     int leave = 0;
     while (!leave) {

@@ -58,7 +58,7 @@ static void release_menu() {
 // Fresh stars, the background over the whole screen; the buttons follow in the next
 // pass through the redraw flag.
 static void restore_menu(int *redraw) {
-    init_bgfx(0, 0, 800, 600);
+    init_bgfx(0, 0, SCREEN_W, SCREEN_H);
     if (menu_back) {
         SDL_Rect at = {0, 0, 0, 0};
         SDL_BlitSurface(menu_back, nullptr, screen, &at);
@@ -74,7 +74,7 @@ static void draw_buttons(int selection) {
         SDL_Surface *img = i == selection ? entry_selected[i] : entry_plain[i];
         if (!img) continue;
         int w = entry_selected[i] ? entry_selected[i]->w : img->w;
-        SDL_Rect at = {(Sint16)((800 - w) / 2), (Sint16)(150 + 85 * i), 0, 0};
+        SDL_Rect at = {(Sint16)((SCREEN_W - w) / 2), (Sint16)(150 + 85 * i), 0, 0};
         SDL_Rect shown = {at.x, at.y, (Uint16)img->w, (Uint16)img->h};
         SDL_BlitSurface(img, nullptr, screen, &at);
         push_rect(shown);

@@ -7,6 +7,7 @@
 #include "screens/text_field.h"
 #include "shell/clock.h"
 #include "shell/sound.h"
+#include "shell/startup.h"
 #include "shell/text.h"
 
 int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score) {
@@ -19,7 +20,7 @@ int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score) {
 // at y 470 on the game-over screen.
 static void take_name(char name[100]) {
     TextField field;
-    init_text_field(&field, 0, 800, 470, rgb(0, 0, 238), 19);
+    init_text_field(&field, 0, SCREEN_W, 470, rgb(0, 0, 238), 19);
     for (;;) {
         keep_music(mus_end, MUSIC_VOLUME_TITLE);
         draw_text_field(&field);

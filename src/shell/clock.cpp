@@ -19,14 +19,14 @@ void clock_use_sdl() {
 }
 
 void WaitFrame() {
-    if (frame_count % 55 == 0) timer--;
+    if (frame_count % TIMER_FRAMES == 0) timer--;
     frame_count++;
     flush_pushes();
     int now = (int)clock_seam.ticks();
     if (now <= next_tick) clock_seam.sleep((Uint32)(next_tick - now));
     // The deadline counts from the tick read before the sleep: a late frame starts the
     // next one at once and nothing catches up.
-    next_tick = now + 30;
+    next_tick = now + FRAME_MS;
     if (clock_seam.frame_hook) clock_seam.frame_hook();
 }
 

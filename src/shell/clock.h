@@ -7,11 +7,15 @@
 extern int frame_count;
 // The tick before which the next frame may not begin.
 extern int next_tick;
-// The level's remaining time in seconds; lowered every 55 frames.
+// The level's remaining time in seconds; lowered every TIMER_FRAMES frames.
 extern int timer;
 
-// Ends one paced frame: counts it, lowers the timer every 55 frames, pushes the
-// frame's collected rectangles and sleeps until 30 ms after the previous call.
+// The frame clock's pace: the next frame may begin FRAME_MS after the last call, and
+// the level timer loses a second every TIMER_FRAMES frames.
+enum { FRAME_MS = 30, TIMER_FRAMES = 55 };
+
+// Ends one paced frame: counts it, lowers the timer every TIMER_FRAMES frames, pushes
+// the frame's collected rectangles and sleeps until FRAME_MS after the previous call.
 void WaitFrame();
 
 // Takes at most one event from the queue for a paced loop. Returns 1 when one was taken.

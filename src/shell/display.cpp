@@ -15,7 +15,7 @@ int display_fullscreen = 0;
 int display_factor = 1;
 int display_x = 0, display_y = 0;
 
-enum { PICTURE_W = 800, PICTURE_H = 600, PICTURE_BPP = 16, MAX_SCALE = 16 };
+enum { MAX_SCALE = 16 };
 // Room a window leaves on the desktop for panels, the title bar and the borders.
 enum { DESKTOP_ROOM_W = 32, DESKTOP_ROOM_H = 96 };
 
@@ -30,15 +30,15 @@ static int desktop_w = 0, desktop_h = 0;
 
 int fit_window_scale(int w, int h) {
     int f = 1;
-    while (f < MAX_SCALE && PICTURE_W * (f + 1) <= w - DESKTOP_ROOM_W &&
-           PICTURE_H * (f + 1) <= h - DESKTOP_ROOM_H)
+    while (f < MAX_SCALE && SCREEN_W * (f + 1) <= w - DESKTOP_ROOM_W &&
+           SCREEN_H * (f + 1) <= h - DESKTOP_ROOM_H)
         f++;
     return f;
 }
 
 int fit_fullscreen_scale(int w, int h) {
     int f = 1;
-    while (f < MAX_SCALE && PICTURE_W * (f + 1) <= w && PICTURE_H * (f + 1) <= h)
+    while (f < MAX_SCALE && SCREEN_W * (f + 1) <= w && SCREEN_H * (f + 1) <= h)
         f++;
     return f;
 }
@@ -152,27 +152,27 @@ int draw_picture(const char *file) {
 // Sets the video mode for a window at window_scale or the desktop's full screen, and
 // the factor and offset the pushes apply. Returns the new surface, or null.
 static SDL_Surface *set_mode(int fullscreen) {
-    int w = PICTURE_W * window_scale, h = PICTURE_H * window_scale, f = window_scale;
+    int w = SCREEN_W * window_scale, h = SCREEN_H * window_scale, f = window_scale;
     if (fullscreen) {
         // The desktop's own resolution: the monitor keeps its mode.
-        if (desktop_w >= PICTURE_W && desktop_h >= PICTURE_H) {
+        if (desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
             w = desktop_w;
             h = desktop_h;
         } else {
-            w = PICTURE_W;
-            h = PICTURE_H;
+            w = SCREEN_W;
+            h = SCREEN_H;
         }
         f = fit_fullscreen_scale(w, h);
     }
-    SDL_Surface *s = SDL_SetVideoMode(w, h, PICTURE_BPP, fullscreen ? SDL_FULLSCREEN : 0);
+    SDL_Surface *s = SDL_SetVideoMode(w, h, SCREEN_BPP, fullscreen ? SDL_FULLSCREEN : 0);
     if (!s) return nullptr;
     display_factor = f;
-    display_x = (s->w - PICTURE_W * f) / 2;
-    display_y = (s->h - PICTURE_H * f) / 2;
+    display_x = (s->w - SCREEN_W * f) / 2;
+    display_y = (s->h - SCREEN_H * f) / 2;
     if (display_x < 0) display_x = 0;
     if (display_y < 0) display_y = 0;
     // The border around a centred picture stays black.
-    if (s->w != PICTURE_W * f || s->h != PICTURE_H * f) SDL_FillRect(s, nullptr, 0);
+    if (s->w != SCREEN_W * f || s->h != SCREEN_H * f) SDL_FillRect(s, nullptr, 0);
     return s;
 }
 
@@ -187,15 +187,15 @@ int set_display_mode(int fullscreen) {
     if (!screen) {
         // The picture every screen draws into, in the display's own pixel format.
         const SDL_PixelFormat *fmt = s->format;
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, PICTURE_W, PICTURE_H, PICTURE_BPP, fmt->Rmask,
-                                      fmt->Gmask, fmt->Bmask, fmt->Amask);
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, SCREEN_BPP, fmt->Rmask, fmt->Gmask,
+                                      fmt->Bmask, fmt->Amask);
         if (!screen) return 0;
         SDL_FillRect(screen, nullptr, 0);
     }
     if (opened) {
         // The new mode shows the picture as it was, with its black border.
         num_pending = 0;
-        SDL_Rect all = {0, 0, PICTURE_W, PICTURE_H};
+        SDL_Rect all = {0, 0, SCREEN_W, SCREEN_H};
         copy_to_display(&all, 1);
         SDL_UpdateRect(s, 0, 0, 0, 0);
         display_calls++;

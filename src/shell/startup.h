@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+// The picture every screen draws into: its size in pixels and its depth in bits per pixel.
+enum { SCREEN_W = 800, SCREEN_H = 600, SCREEN_BPP = 16 };
+
 // Video-mode flags: 0 for a window, SDL_FULLSCREEN after -fs/--fullscreen.
 extern Uint32 flags;
-// The 800x600x16 picture that every screen draws into; the display shows it enlarged.
+// The picture that every screen draws into; the display shows it enlarged.
 extern SDL_Surface *screen;
 // The game's one font, used by all text output.
 extern TTF_Font *font;

@@ -31,7 +31,7 @@ static void draw_line(const char *text, int x, int y, int centered, SDL_Color co
         dst.h = 0;
         return;
     }
-    if (centered) x = (800 - out->w) / 2;
+    if (centered) x = (SCREEN_W - out->w) / 2;
     dst.x = (Sint16)x;
     dst.y = (Sint16)y;
     dst.w = (Uint16)out->w;

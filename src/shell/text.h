@@ -15,7 +15,7 @@ extern SDL_Color black;
 // Draws text with its top-left corner at (x, y) in colour on black; pushes the drawn
 // rectangle at once when update is nonzero. Empty text draws nothing (dst gets size 0).
 void put_text(const char *text, int x, int y, SDL_Color colour, int update);
-// The same, centred on the 800-pixel-wide screen.
+// The same, centred across the screen's width.
 void put_text_centered(const char *text, int y, SDL_Color colour, int update);
 // Renders text shaded in fg on black, or returns null for empty text or a failure.
 SDL_Surface *render_text(const char *text, SDL_Color fg);

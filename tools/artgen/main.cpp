@@ -19,7 +19,7 @@ static void make_dir(const std::string &path) { mkdir(path.c_str(), 0755); }
 static void write_tiles(const std::string &dir) {
     char name[64];
     save_bmp(tile_black(), dir + "/black.bmp");
-    for (int n = 1; n <= WALL_STYLES; n++) {
+    for (int n = 1; n <= TILE_WALL_LAST; n++) {
         snprintf(name, sizeof name, "/wall%d.bmp", n);
         save_bmp(tile_wall(n), dir + name);
     }
@@ -30,7 +30,7 @@ static void write_tiles(const std::string &dir) {
                  {"egg", tile_egg},       {"sandstone", tile_sandstone}, {"skull", tile_skull},
                  {"smoke", tile_smoke},   {"ball", ball_image}};
     for (const auto &kind : kinds)
-        for (int k = 0; k < ART_COLORS; k++) {
+        for (int k = 0; k < NUM_COLORS; k++) {
             snprintf(name, sizeof name, "/%s%d.bmp", kind.stem, k + 1);
             save_bmp(kind.draw(k), dir + name);
         }

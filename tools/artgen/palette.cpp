@@ -3,7 +3,7 @@
 
 // Chosen far apart in hue and in brightness, so that they stay apart on any screen and
 // for players who confuse red and green (yellow is light, blue and purple are dark).
-static const Color kBase[ART_COLORS] = {
+static const Color kBase[NUM_COLORS] = {
     {225, 38, 32},   // red
     {250, 212, 30},  // yellow
     {44, 196, 64},   // green
@@ -11,7 +11,7 @@ static const Color kBase[ART_COLORS] = {
     {176, 64, 224},  // purple
 };
 
-Color color_base(int k) { return kBase[k % ART_COLORS]; }
+Color color_base(int k) { return kBase[k % NUM_COLORS]; }
 
 Color color_light(int k) { return lighten(color_base(k), 0.45f); }
 

@@ -1,8 +1,7 @@
 // The game's five colours and the shades that the pictures derive from them.
 #pragma once
 #include "paint.h"
-
-enum { ART_COLORS = 5 };
+#include "play/level.h"
 
 // Base colour of colour index k (0 red, 1 yellow, 2 green, 3 blue, 4 purple).
 Color color_base(int k);

@@ -12,7 +12,6 @@
 
 namespace {
 
-const int SW = 800, SH = 600;
 const Color kBlack = {0, 0, 0};
 // The darkest colour that still differs from black once the game turns a picture into its
 // 16-bit screen format: key-coloured pictures use it for shapes that must not vanish.
@@ -96,7 +95,7 @@ void big_ball(Image &img, float cx, float cy, float r, int k) {
 // A row of tiles laid along y, from x0 on, chosen in turn from codes.
 void tile_row(Image &img, int x0, int y, int count, const std::vector<Image> &tiles) {
     for (int i = 0; i < count; i++)
-        blit(img, tiles[i % tiles.size()], x0 + i * TILE_PX_W, y);
+        blit(img, tiles[i % tiles.size()], x0 + i * TILE_W, y);
 }
 
 // A framed panel: dark face, metallic rim.
@@ -260,15 +259,15 @@ Image pic_end_level() {
 Image pic_end_game() {
     // Game over: heading at the top, a graveyard of blocks at the bottom, and a plain black
     // band from y 330 to 505 for the game's result lines and the name entry.
-    Image img = make_image(SW, SH, kBlack);
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     for (int y = 0; y < 330; y++)
-        for (int x = 0; x < SW; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             float t = y / 330.0f;
             float n = fbm(x * 0.006f, y * 0.01f, 1300, 4);
             Color c = mix(rgb(70, 6, 10), rgb(0, 0, 0), smoothstep(0.0f, 1.0f, t));
             put_px(img, x, y, shade(c, 0.6f + n * 0.8f));
         }
-    star_dots(img, 0, 0, SW, 300, 90, 1301);
+    star_dots(img, 0, 0, SCREEN_W, 300, 90, 1301);
     draw_text_centered(img, font_big, "GAME OVER", 400, 120, [] {
         TextStyle st;
         st.top = rgb(255, 140, 110);
@@ -289,8 +288,8 @@ Image pic_end_game() {
     blit(img, scaled(death, 2), 70, 92);
     blit(img, scaled(death, 2), 666, 92);
     // The bottom: a floor of stone with blocks of every colour and skulls on it.
-    for (int y = 505; y < SH; y++)
-        for (int x = 0; x < SW; x++) {
+    for (int y = 505; y < SCREEN_H; y++)
+        for (int x = 0; x < SCREEN_W; x++) {
             float t = (y - 505) / 95.0f;
             put_px(img, x, y,
                    shade(rgb(40, 10, 14),
@@ -311,9 +310,9 @@ Image pic_end_game() {
 Image pic_main() {
     // The menu background: the title above y 140, thin decoration at the edges, and pure
     // black everywhere the zoom star field and the buttons go.
-    Image img = make_image(SW, SH, kBlack);
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     for (int y = 0; y < 132; y++)
-        for (int x = 0; x < SW; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             float t = y / 132.0f;
             float n = fbm(x * 0.008f, y * 0.02f, 1400, 4);
             put_px(img, x, y, shade(mix(rgb(14, 24, 70), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, t)), 0.5f + n));
@@ -322,15 +321,16 @@ Image pic_main() {
     draw_logo(img, 400, 0);
     // The frame: a thin metallic line round the screen with a ball at each corner.
     auto frame = [](float x, float y) {
-        return std::max(sd_box(x, y, 4, 4, SW - 4, SH - 4, 16), -sd_box(x, y, 9, 9, SW - 9, SH - 9, 12));
+        return std::max(sd_box(x, y, 4, 4, SCREEN_W - 4, SCREEN_H - 4, 16),
+                        -sd_box(x, y, 9, 9, SCREEN_W - 9, SCREEN_H - 9, 12));
     };
     fill_embossed(
-        img, 0, 0, SW, SH, frame,
-        [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2, 0.7f);
+        img, 0, 0, SCREEN_W, SCREEN_H, frame,
+        [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SCREEN_H); }, 2, 0.7f);
     big_ball(img, 22, 22, 12, 0);
-    big_ball(img, SW - 22, 22, 12, 1);
-    big_ball(img, 22, SH - 22, 12, 3);
-    big_ball(img, SW - 22, SH - 22, 12, 4);
+    big_ball(img, SCREEN_W - 22, 22, 12, 1);
+    big_ball(img, 22, SCREEN_H - 22, 12, 3);
+    big_ball(img, SCREEN_W - 22, SCREEN_H - 22, 12, 4);
     draw_text_centered(img, font_body, "UP / DOWN choose      RETURN select      ESCAPE quit", 400, 566,
                        flat_text(rgb(120, 140, 190), rgb(0, 0, 0), 0));
     return img;
@@ -403,11 +403,11 @@ Image pic_button(const std::string &label, bool selected) {
 Image pic_intro() {
     // The title screen: the logo, the five balls and "press any key"; the rest is black for
     // the horizontal stars.
-    Image img = make_image(SW, SH, kBlack);
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     draw_text_centered(img, font_bold, "THE X-ZARNOK TEAM PRESENTS", 400, 120,
                        flat_text(rgb(140, 160, 220), rgb(0, 0, 0), 0));
     draw_text_centered(img, font_title, "X-Zarnok", 400, 170, gold_text(4, rgb(60, 120, 255), 22));
-    for (int k = 0; k < ART_COLORS; k++)
+    for (int k = 0; k < NUM_COLORS; k++)
         big_ball(img, 280 + k * 60, 340, 14, k);
     draw_text_centered(img, font_bold, "a bouncing puzzle in five colours", 400, 372,
                        flat_text(rgb(200, 200, 230), rgb(0, 0, 0), 0));
@@ -424,22 +424,22 @@ Image pic_intro() {
 
 // A page background for the intro's text pages: deep blue with a frame.
 Image page_background(uint32_t seed) {
-    Image img = make_image(SW, SH, kBlack);
-    for (int y = 0; y < SH; y++)
-        for (int x = 0; x < SW; x++) {
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
+    for (int y = 0; y < SCREEN_H; y++)
+        for (int x = 0; x < SCREEN_W; x++) {
             float n = fbm(x * 0.005f, y * 0.005f, seed, 4);
             put_px(img, x, y, mix(rgb(4, 6, 22), rgb(18, 24, 60), n));
         }
     // Stars only in the side margins, clear of the text.
-    star_dots(img, 16, 16, 58, SH - 16, 16, seed + 1);
-    star_dots(img, 742, 16, SW - 16, SH - 16, 16, seed + 2);
+    star_dots(img, 16, 16, 58, SCREEN_H - 16, 16, seed + 1);
+    star_dots(img, 742, 16, SCREEN_W - 16, SCREEN_H - 16, 16, seed + 2);
     fill_embossed(
-        img, 0, 0, SW, SH,
+        img, 0, 0, SCREEN_W, SCREEN_H,
         [](float x, float y) {
-            return std::max(sd_box(x, y, 6, 6, SW - 6, SH - 6, 14),
-                            -sd_box(x, y, 11, 11, SW - 11, SH - 11, 10));
+            return std::max(sd_box(x, y, 6, 6, SCREEN_W - 6, SCREEN_H - 6, 14),
+                            -sd_box(x, y, 11, 11, SCREEN_W - 11, SCREEN_H - 11, 10));
         },
-        [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SH); }, 2, 0.7f);
+        [](float, float y) { return mix(rgb(150, 170, 230), rgb(70, 80, 140), y / SCREEN_H); }, 2, 0.7f);
     return img;
 }
 
@@ -496,21 +496,21 @@ Image pic_screen01() {
         int col = i / 4, row = i % 4;
         int x = 70 + col * 350, y = 204 + row * 68;
         Image t = tile_as_seen(kinds[i].tile, kinds[i].gate, bg);
-        fill_rect(img, x - 2, y - 2, x + TILE_PX_W + 2, y + TILE_PX_H + 2, rgb(120, 130, 170));
+        fill_rect(img, x - 2, y - 2, x + TILE_W + 2, y + TILE_H + 2, rgb(120, 130, 170));
         blit(img, t, x, y);
         draw_plain(img, font_bold, kinds[i].name, x + 46, y + 1, hi);
         draw_plain(img, font_body, kinds[i].line1, x + 46, y + 19, text);
         draw_plain(img, font_body, kinds[i].line2, x + 46, y + 35, text);
     }
     // The ball.
-    for (int k = 0; k < ART_COLORS; k++)
+    for (int k = 0; k < NUM_COLORS; k++)
         blit(
             img,
             [&] {
                 Image b = ball_image(k);
-                Image out = make_image(BALL_PX, BALL_PX, rgb(0, 0, 0));
-                for (int y = 0; y < BALL_PX; y++)
-                    for (int x = 0; x < BALL_PX; x++) {
+                Image out = make_image(BALL_W, BALL_H, rgb(0, 0, 0));
+                for (int y = 0; y < BALL_H; y++)
+                    for (int x = 0; x < BALL_W; x++) {
                         Color c = get_px(b, x, y);
                         put_px(out, x, y,
                                (c.r == BALL_KEY.r && c.g == BALL_KEY.g && c.b == BALL_KEY.b)
@@ -552,7 +552,7 @@ Image pic_screen02() {
         draw_text_centered(img, font_body, line, 400, y, flat_text(rgb(220, 225, 240), kBlack, 0));
         y += 22;
     }
-    for (int k = 0; k < ART_COLORS; k++)
+    for (int k = 0; k < NUM_COLORS; k++)
         blit(img, tile_spider(k), 306 + k * 38, 318);
     framed_panel(img, 150, 392, 650, 560, rgb(20, 28, 70), rgb(12, 16, 44), rgb(110, 130, 200));
     draw_text_centered(img, font_label, "CREDITS", 400, 404, gold_text(1, rgb(255, 160, 40), 4));
@@ -575,9 +575,9 @@ Image pic_screen02() {
 Image pic_code() {
     // The level-code screen: the title across the top, a padlock and the instructions on the
     // left, and pure black from (310, 130) to the bottom right for the stars and the code.
-    Image img = make_image(SW, SH, kBlack);
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     for (int y = 0; y < 118; y++)
-        for (int x = 0; x < SW; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             float n = fbm(x * 0.008f, y * 0.02f, 1700, 4);
             put_px(img, x, y,
                    shade(mix(rgb(8, 40, 60), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 118.0f)), 0.5f + n));
@@ -586,12 +586,12 @@ Image pic_code() {
     draw_text_centered(img, font_bold, "and start your next game at a later level", 400, 84,
                        flat_text(rgb(150, 210, 240), kBlack, 0));
     // The left panel.
-    for (int y = 130; y < SH; y++)
+    for (int y = 130; y < SCREEN_H; y++)
         for (int x = 0; x < 296; x++) {
             float n = fbm(x * 0.01f, y * 0.01f, 1701, 4);
             put_px(img, x, y, mix(rgb(6, 14, 30), rgb(16, 36, 60), n));
         }
-    fill_rect(img, 296, 130, 300, SH, rgb(60, 150, 200));
+    fill_rect(img, 296, 130, 300, SCREEN_H, rgb(60, 150, 200));
     // A padlock.
     auto shackle = [](float x, float y) {
         return std::max(std::fabs(sd_circle(x, y, 148, 196, 28)) - 6, y - 200.0f);
@@ -635,9 +635,9 @@ Image pic_code() {
 
 Image pic_highscore() {
     // The high-score screen: title, trophy and laurels above y 260, pure black below.
-    Image img = make_image(SW, SH, kBlack);
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     for (int y = 0; y < 252; y++)
-        for (int x = 0; x < SW; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             float n = fbm(x * 0.008f, y * 0.015f, 1800, 4);
             put_px(img, x, y,
                    shade(mix(rgb(40, 24, 70), rgb(0, 0, 0), smoothstep(0.1f, 1.0f, y / 252.0f)), 0.5f + n));
@@ -647,7 +647,7 @@ Image pic_highscore() {
     draw_text_centered(img, font_big, "HIGHSCORES", 400, 140, gold_text(3, rgb(255, 120, 40), 12));
     laurel(img, 112, 178, 52, -1);
     laurel(img, 688, 178, 52, 1);
-    for (int k = 0; k < ART_COLORS; k++) {
+    for (int k = 0; k < NUM_COLORS; k++) {
         big_ball(img, 312 + k * 44, 238, 8, k);
     }
     return img;
@@ -656,9 +656,9 @@ Image pic_highscore() {
 Image pic_outro() {
     // The end: a starry sky with a trophy between the game's text bands, which stay black:
     // y 145..275 and 495..600 across the whole width.
-    Image img = make_image(SW, SH, kBlack);
+    Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     for (int y = 0; y < 140; y++)
-        for (int x = 0; x < SW; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             float n = fbm(x * 0.008f, y * 0.02f, 1900, 4);
             put_px(img, x, y,
                    shade(mix(rgb(50, 20, 80), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 140.0f)), 0.5f + n));
@@ -666,7 +666,7 @@ Image pic_outro() {
     star_dots(img, 10, 4, 790, 132, 60, 1901);
     draw_text_centered(img, font_big, "WELL DONE!", 400, 22, gold_text(3, rgb(255, 120, 40), 14));
     for (int y = 284; y < 488; y++)
-        for (int x = 0; x < SW; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             float d = std::hypot((x - 400) / 400.0f, (y - 386) / 100.0f);
             float n = fbm(x * 0.01f, y * 0.02f, 1902, 4);
             float band = smoothstep(284, 300, y) * (1 - smoothstep(472, 488, y));
@@ -674,7 +674,7 @@ Image pic_outro() {
         }
     star_dots(img, 10, 292, 790, 482, 140, 1903);
     trophy(img, 400, 300, 1.7f);
-    for (int k = 0; k < ART_COLORS; k++) {
+    for (int k = 0; k < NUM_COLORS; k++) {
         float lift = std::fabs(k - 2.0f) * 8;
         big_ball(img, 110 + k * 34, 420 + lift, 12, k);
         big_ball(img, 554 + k * 34, 420 + lift, 12, k);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const int W = TILE_PX_W, H = TILE_PX_H;
+const int W = TILE_W, H = TILE_H;
 const Color kEdge = {14, 13, 18};  // the dark seam around a block
 
 // Varies each pixel's brightness by up to +-amount/2, for grain.
@@ -766,15 +766,15 @@ Image tile_smoke(int k) {
 
 Image tile_background() {
     // Dark slate with faint cell seams, so that empty cells read as floor and every block
-    // stands out. The top 24 rows lie under the status line and stay black.
-    Image img = make_image(800, 600, rgb(0, 0, 0));
-    for (int y = 24; y < 600; y++)
-        for (int x = 0; x < 800; x++) {
+    // stands out. The rows above the playfield lie under the status line and stay black.
+    Image img = make_image(SCREEN_W, SCREEN_H, rgb(0, 0, 0));
+    for (int y = PLAYFIELD_Y; y < SCREEN_H; y++)
+        for (int x = 0; x < SCREEN_W; x++) {
             float n = fbm(x * 0.012f, y * 0.012f, 900, 5);
             float fine = fbm(x * 0.09f, y * 0.09f, 901, 2);
             Color c = mix(rgb(14, 16, 26), rgb(34, 36, 54), n);
             c = shade(c, 0.9f + fine * 0.2f + (hash01(x, y, 902) - 0.5f) * 0.1f);
-            int cx = x % 32, cy = (y - 24) % 48;
+            int cx = x % TILE_W, cy = (y - PLAYFIELD_Y) % TILE_H;
             if (cx == 0 || cy == 0)
                 c = shade(c, 0.7f);
             else if (cx == 1 || cy == 1)
@@ -786,18 +786,19 @@ Image tile_background() {
     // A few dim glints in the stone.
     Rng rng(903);
     for (int i = 0; i < 160; i++)
-        put_px(img, rng.below(800), 24 + rng.below(576), rgb(70, 76, 100));
+        put_px(img, rng.below(SCREEN_W), PLAYFIELD_Y + rng.below(SCREEN_H - PLAYFIELD_Y), rgb(70, 76, 100));
     return img;
 }
 
 Image ball_image(int k) {
     // A glossy sphere with a dark rim. Pixels outside the disc carry the key colour; the rim is
     // blended towards a dark shade rather than the key, so no pink fringe shows.
-    Image img = make_image(BALL_PX, BALL_PX, BALL_KEY);
-    const float c = BALL_PX / 2.0f, r = BALL_PX / 2.0f - 0.3f;
+    static_assert(BALL_W == BALL_H, "the ball is round");
+    Image img = make_image(BALL_W, BALL_H, BALL_KEY);
+    const float c = BALL_W / 2.0f, r = BALL_W / 2.0f - 0.3f;
     Color base = color_base(k), rim = shade(color_deep(k), 0.55f);
-    for (int y = 0; y < BALL_PX; y++)
-        for (int x = 0; x < BALL_PX; x++) {
+    for (int y = 0; y < BALL_H; y++)
+        for (int x = 0; x < BALL_W; x++) {
             float dx = x + 0.5f - c, dy = y + 0.5f - c, d = std::hypot(dx, dy);
             if (d > r) continue;
             float ri = r - 1.2f;

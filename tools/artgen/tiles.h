@@ -1,8 +1,9 @@
 // The playfield's pictures: every tile kind, the background and the ball, one function each.
 #pragma once
 #include "paint.h"
-
-enum { TILE_PX_W = 32, TILE_PX_H = 48, BALL_PX = 20, WALL_STYLES = 14 };
+#include "play/ball.h"
+#include "play/level.h"
+#include "shell/startup.h"
 
 // The key colour around the ball (the ball image's top-left pixel).
 const Color BALL_KEY = {255, 0, 255};
@@ -17,5 +18,5 @@ Image tile_sandstone(int k);
 Image tile_skull(int k);
 Image tile_smoke(int k);  // the colour gate
 Image tile_death();       // the skull that kills every ball
-Image tile_background();  // 800 x 600
+Image tile_background();  // SCREEN_W x SCREEN_H
 Image ball_image(int k);  // 20 x 20, BALL_KEY around the ball

@@ -159,11 +159,13 @@ int validate(LevelSource *src, int start_line, int start_col, SourceError *err) 
     int x = l.start_x, y = l.start_y;
     char pos[64];
     snprintf(pos, sizeof pos, "(%d, %d)", x, y);
-    if (x + SRC_BALL_W > VISIBLE_COLS * TILE_W || y + SRC_BALL_H > VISIBLE_ROWS * TILE_H)
+    if (x + BALL_W > VISIBLE_COLS * TILE_W || y + BALL_H > VISIBLE_ROWS * TILE_H)
         return fail(err, start_line, start_col,
-                    std::string("the ball start ") + pos + " lies outside the visible playfield (800 x 576)");
-    int r0 = y / TILE_H, r1 = (y + SRC_BALL_H - 1) / TILE_H;
-    int c0 = x / TILE_W, c1 = (x + SRC_BALL_W - 1) / TILE_W;
+                    std::string("the ball start ") + pos + " lies outside the visible playfield (" +
+                        std::to_string(VISIBLE_COLS * TILE_W) + " x " +
+                        std::to_string(VISIBLE_ROWS * TILE_H) + ")");
+    int r0 = y / TILE_H, r1 = (y + BALL_H - 1) / TILE_H;
+    int c0 = x / TILE_W, c1 = (x + BALL_W - 1) / TILE_W;
     for (int r = r0; r <= r1; r++)
         for (int c = c0; c <= c1; c++)
             if (l.grid[r][c].code != TILE_EMPTY) {
@@ -317,8 +319,8 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
                     return fail(err, ln, words[2].col, "expected a column number");
                 if (a >= LEVEL_ROWS || b >= LEVEL_COLS)
                     return fail(err, ln, words[1].col, "the start cell lies outside the grid");
-                out->lvl.start_x = (uint16_t)(b * TILE_W + (TILE_W - SRC_BALL_W) / 2);
-                out->lvl.start_y = (uint16_t)(a * TILE_H + (TILE_H - SRC_BALL_H) / 2);
+                out->lvl.start_x = (uint16_t)(b * TILE_W + (TILE_W - BALL_W) / 2);
+                out->lvl.start_y = (uint16_t)(a * TILE_H + (TILE_H - BALL_H) / 2);
             } else if (words.size() == 2) {
                 // Pixels: screen x and playfield y of the ball's top-left corner.
                 if (!parse_uint(words[0].text, &a) || a > 65535)

@@ -2,10 +2,8 @@
 // checks a level can be played (enclosed, something to clear, a sound ball start).
 #pragma once
 #include <string>
+#include "play/ball.h"
 #include "play/level.h"
-
-// The ball image's size in pixels, which the start checks and the flood fill use.
-enum { SRC_BALL_W = 20, SRC_BALL_H = 20 };
 
 // A parsed source: the record to save plus what only the tools show.
 struct LevelSource {
