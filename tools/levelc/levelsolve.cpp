@@ -26,8 +26,6 @@
 
 namespace {
 
-enum { FRAMES_PER_SECOND = 55 };
-
 // ---- Play state snapshots -------------------------------------------------------
 
 // Everything that decides how play goes on: the grid codes, the ball, the animations
@@ -114,7 +112,7 @@ uint64_t snap_key(const Snap &s, uint64_t gh) {
 // the horizontal probes with the colour the vertical step may have given); a death it
 // misses is still caught by the real step.
 int may_die() {
-    const int w = SRC_BALL_W, h = SRC_BALL_H;
+    const int w = BALL_W, h = BALL_H;
     int x = ball.x, y = ball.y, dy = ball.dy, dx = ball.dx, color = ball.color;
     auto code_at = [&](int r, int c) { return (int)cell_code(&level, r, c); };
     auto stops = [&](int code) {
@@ -208,8 +206,8 @@ void build_doom(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int k, const std::ve
     for (int py = 0; py < PH; py++)
         for (int px = 0; px < PW; px++) {
             int x = 2 * px, y = 2 * py, hit = 0;
-            for (int r = y / TILE_H; r <= std::min(LEVEL_ROWS - 1, (y + SRC_BALL_H) / TILE_H); r++)
-                for (int c = x / TILE_W; c <= std::min(LEVEL_COLS - 1, (x + SRC_BALL_W) / TILE_W); c++)
+            for (int r = y / TILE_H; r <= std::min(LEVEL_ROWS - 1, (y + BALL_H) / TILE_H); r++)
+                for (int c = x / TILE_W; c <= std::min(LEVEL_COLS - 1, (x + BALL_W) / TILE_W); c++)
                     hit |= deadly(code[r][c]);
             dead[py * PW + px] = (uint8_t)hit;
         }
@@ -278,11 +276,10 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
         for (int py = 0; py < PH; py++)
             for (int px = 0; px < PW; px++) {
                 int x = 2 * px, y = 2 * py;
-                if (x + SRC_BALL_W > VISIBLE_COLS * TILE_W || y + SRC_BALL_H > VISIBLE_ROWS * TILE_H)
-                    continue;
+                if (x + BALL_W > VISIBLE_COLS * TILE_W || y + BALL_H > VISIBLE_ROWS * TILE_H) continue;
                 int worst = 0;
-                for (int r = y / TILE_H; r <= (y + SRC_BALL_H - 1) / TILE_H; r++)
-                    for (int c = x / TILE_W; c <= (x + SRC_BALL_W - 1) / TILE_W; c++)
+                for (int r = y / TILE_H; r <= (y + BALL_H - 1) / TILE_H; r++)
+                    for (int c = x / TILE_W; c <= (x + BALL_W - 1) / TILE_W; c++)
                         worst = std::max(worst, cell_kind(code[r][c], k));
                 pos_kind[k][py * PW + px] = (uint8_t)worst;
             }
@@ -290,11 +287,11 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
     // Seeds: positions from which the ball's probes reach a cell of interest.
     auto touching = [](int px, int py, int r, int c) {
         int x = 2 * px, y = 2 * py;
-        bool rows = y - 3 <= TILE_H * r + TILE_H - 1 && y + SRC_BALL_H + 2 >= TILE_H * r;
-        bool cols = x - 2 <= TILE_W * c + TILE_W - 1 && x + SRC_BALL_W + 1 >= TILE_W * c;
+        bool rows = y - 3 <= TILE_H * r + TILE_H - 1 && y + BALL_H + 2 >= TILE_H * r;
+        bool cols = x - 2 <= TILE_W * c + TILE_W - 1 && x + BALL_W + 1 >= TILE_W * c;
         if (!rows || !cols) return false;
-        bool side = y + SRC_BALL_H - 1 >= TILE_H * r && y <= TILE_H * r + TILE_H - 1;
-        bool centre = (x + SRC_BALL_W / 2) / TILE_W == c;
+        bool side = y + BALL_H - 1 >= TILE_H * r && y <= TILE_H * r + TILE_H - 1;
+        bool centre = (x + BALL_W / 2) / TILE_W == c;
         return side || centre;
     };
     for (int k = 0; k < NUM_COLORS; k++)
@@ -311,9 +308,9 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
                         cd >= TILE_CRUCIFIX && cd < TILE_CRUCIFIX + NUM_COLORS && cd != TILE_CRUCIFIX + k;
                     if (!target && !(changer && round > 0)) continue;
                     int j = cd - TILE_CRUCIFIX;
-                    int px0 = std::max(0, (TILE_W * c - SRC_BALL_W - 2) / 2),
+                    int px0 = std::max(0, (TILE_W * c - BALL_W - 2) / 2),
                         px1 = std::min(PW - 1, (TILE_W * c + TILE_W + 2) / 2);
-                    int py0 = std::max(0, (TILE_H * r - SRC_BALL_H - 3) / 2),
+                    int py0 = std::max(0, (TILE_H * r - BALL_H - 3) / 2),
                         py1 = std::min(PH - 1, (TILE_H * r + TILE_H + 3) / 2);
                     for (int py = py0; py <= py1; py++)
                         for (int px = px0; px <= px1; px++) {
@@ -606,7 +603,7 @@ void replay_hook() {
         replay.timer_then = timer;
         throw ReplayStop();
     }
-    if (replay.frame > replay.limit || lives != 5) throw ReplayStop();
+    if (replay.frame > replay.limit || lives != START_LIVES) throw ReplayStop();
     SDLKey &held = replay.held;
     while (replay.next < replay.path->size() && (*replay.path)[replay.next].frame <= replay.frame) {
         const Event &e = (*replay.path)[replay.next++];
@@ -633,7 +630,7 @@ int check_by_replay(int n, const Found &f, int limit) {
     clock_seam.frame_hook = saved;
     while (SDL_PollEvent(&e)) {
     }
-    return replay.completed_frame == f.won_frame && replay.lives_then == 5 && replay.timer_then > 0;
+    return replay.completed_frame == f.won_frame && replay.lives_then == START_LIVES && replay.timer_then > 0;
 }
 
 Uint32 fake_ms = 0;
@@ -714,7 +711,7 @@ int main(int argc, char **argv) {
         int seconds = 60 * level.minutes + level.seconds;
         // The timer loses its first second at the first frame at the latest, so the won
         // test of pass F still sees time left while F <= 55 * (seconds - 1).
-        int limit = FRAMES_PER_SECOND * (seconds - 1);
+        int limit = TIMER_FRAMES * (seconds - 1);
         fprintf(stderr, "level %d \"%s\": %d:%02d, up to %d frames\n", n, src.name.c_str(), level.minutes,
                 level.seconds, limit);
         Found f = solve(start, limit, width, verbose);
@@ -731,7 +728,7 @@ int main(int argc, char **argv) {
             failed = 1;
             continue;
         }
-        int left = seconds - (f.won_frame + FRAMES_PER_SECOND - 1) / FRAMES_PER_SECOND;
+        int left = seconds - (f.won_frame + TIMER_FRAMES - 1) / TIMER_FRAMES;
         std::string file = out_dir + "/level" + std::to_string(n) + ".solution";
         FILE *o = fopen(file.c_str(), "w");
         if (!o) {
