@@ -33,14 +33,11 @@ void kill_action(int index) {
 
 void remove_all_actions() { num_action = 0; }
 
-// Copies rectangle r of the background image to the same place on scr and pushes it.
+// Restores rectangle (x, y, w, h) of scr from the background and pushes it.
 static void restore(SDL_Surface *scr, Tileset *ts, int x, int y, int w, int h) {
-    SDL_Surface *bg = ts->tile[TILE_BACKGROUND];
-    if (!bg || !scr || w <= 0 || h <= 0) return;
-    SDL_Rect src = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
-    SDL_Rect to = src;
-    SDL_BlitSurface(bg, &src, scr, &to);
-    push_rect(to);
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect r = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
+    if (restore_background(ts, scr, r)) push_rect(r);
 }
 
 // Draws img whole at (x, y) on scr and pushes the drawn rectangle.

@@ -21,21 +21,8 @@ void init_Ballstruct(Ballstruct *b) {
     char name[64];
     for (int n = 1; n <= NUM_COLORS; n++) {
         snprintf(name, sizeof name, "./data/tiles/ball%d.bmp", n);
-        b->tmp = load_required_bmp(name);
-        // The key colour is the image's top-left pixel, read from its pixel data.
-        Uint32 key = 0;
-        if (SDL_LockSurface(b->tmp) == 0) {
-            const Uint8 *p = (const Uint8 *)b->tmp->pixels;
-            int bpp = b->tmp->format->BytesPerPixel;
-            for (int i = 0; i < bpp; i++)
-                key |= (Uint32)p[i] << (8 * i);
-            SDL_UnlockSurface(b->tmp);
-        }
-        SDL_SetColorKey(b->tmp, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
-        b->sprite[n - 1] = SDL_DisplayFormat(b->tmp);
-        SDL_FreeSurface(b->tmp);
-        b->tmp = nullptr;
-        if (!b->sprite[n - 1]) startup_fail(name, SDL_GetError());
+        // The key colour is each image's top-left pixel.
+        b->sprite[n - 1] = load_required_display_bmp(name, KEY_TOP_LEFT, 255);
     }
     b->w = (uint32_t)b->sprite[1]->w;
     b->h = (uint32_t)b->sprite[1]->h;

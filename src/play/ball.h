@@ -14,7 +14,6 @@ enum { BALL_W = 20, BALL_H = 20 };
 struct Ballstruct {
     SDL_Surface *back;                // background pixels under the ball's rectangle
     SDL_Surface *sprite[NUM_COLORS];  // the ball in each colour, keyed, display format
-    SDL_Surface *tmp;                 // each freshly loaded file while the images are built
     uint32_t w, h;
     int32_t x, y;  // screen x, playfield y of the top-left corner
     int32_t color;

@@ -74,14 +74,9 @@ void kill_zarnok() {
 
 void end_level() {
     Mix_Chunk *bing = load_screen_sound("./data/mus/bbing.wav");
-    SDL_Surface *picture = SDL_LoadBMP("./data/art/end_level.bmp");
-    if (picture) {
-        SDL_SetColorKey(picture, SDL_SRCCOLORKEY, 0);
-        SDL_Surface *converted = screen ? SDL_DisplayFormat(picture) : nullptr;
-        SDL_FreeSurface(picture);
-        draw_centred(converted);
-        if (converted) SDL_FreeSurface(converted);
-    }
+    SDL_Surface *picture = load_display_bmp("./data/art/end_level.bmp", KEY_BLACK, 255);
+    draw_centred(picture);
+    if (picture) SDL_FreeSurface(picture);
     // The remaining time turns into points, 5 seconds per frame.
     do {
         timer -= 5;
@@ -108,16 +103,7 @@ static void game_over() {
     snprintf(outtxt, sizeof outtxt, "levelpassword is %s", code);
     put_text_centered(outtxt, 400, white, 0);
     push_screen();
-    if (manage_score() == 0) {
-        // Only Escape leaves; the quit request is ignored here. The poll rests a few
-        // milliseconds when nothing waits instead of spinning a core.
-        SDL_Event event;
-        while (!done) {
-            keep_music(mus_end, MUSIC_VOLUME_TITLE);
-            if (poll_event_idle(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
-                done = 1;
-        }
-    }
+    if (manage_score() == 0) wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
     done = 1;
 }
 

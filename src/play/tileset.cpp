@@ -35,11 +35,7 @@ int load_tileset(int, Tileset *ts) {
     }
     for (int c = 0; c < NUM_COLORS; c++) {
         snprintf(name, sizeof name, "./data/tiles/smoke%d.bmp", c + 1);
-        SDL_Surface *raw = load_required_bmp(name);
-        SDL_SetAlpha(raw, SDL_SRCALPHA, 127);
-        ts->tile[TILE_SMOKE + c] = SDL_DisplayFormat(raw);
-        SDL_FreeSurface(raw);
-        if (!ts->tile[TILE_SMOKE + c]) startup_fail(name, SDL_GetError());
+        ts->tile[TILE_SMOKE + c] = load_required_display_bmp(name, KEY_NONE, 127);
     }
     load_slot(ts, TILE_DEATH, "./data/tiles/skull.bmp");
     load_slot(ts, TILE_BACKGROUND, "./data/tiles/background.bmp");
@@ -61,11 +57,12 @@ SDL_Surface *tile_image(const Tileset *ts, int code) {
     return s;
 }
 
-void restore_background(const Tileset *ts, const SDL_Rect &r) {
+int restore_background(const Tileset *ts, SDL_Surface *to, const SDL_Rect &r) {
     SDL_Surface *bg = ts->tile[TILE_BACKGROUND];
-    if (!bg || !screen) return;
-    SDL_Rect src = r, to = r;
-    SDL_BlitSurface(bg, &src, screen, &to);
+    if (!bg || !to) return 0;
+    SDL_Rect src = r, at = r;  // the blit clips its rectangles; r stays whole
+    SDL_BlitSurface(bg, &src, to, &at);
+    return 1;
 }
 
 // The screen rectangle of cell (row, col) with the size of image s.
@@ -84,7 +81,7 @@ void draw_level(Tileset *ts) {
         for (int col = 0; col < LEVEL_COLS; col++) {
             int code = level.grid[row][col].code;
             if (code == TILE_EMPTY) {
-                restore_background(ts, cell_rect(row, col, ts->tile[TILE_EMPTY]));
+                restore_background(ts, screen, cell_rect(row, col, ts->tile[TILE_EMPTY]));
             } else {
                 SDL_Surface *img = tile_image(ts, code);
                 if (!img) continue;

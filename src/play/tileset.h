@@ -25,5 +25,6 @@ void draw_level(Tileset *ts);
 void update_level(Tileset *ts);
 // Empties the gate composite cache.
 void del_level_layer();
-// Copies rectangle r of ts's background image to the same place on screen.
-void restore_background(const Tileset *ts, const SDL_Rect &r);
+// Copies rectangle r of ts's background image to the same place on surface to.
+// Returns 1 when copied, 0 without a background or a surface.
+int restore_background(const Tileset *ts, SDL_Surface *to, const SDL_Rect &r);

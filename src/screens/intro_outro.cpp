@@ -64,10 +64,5 @@ void outro() {
     for (const OutroLine &l : outro_lines)
         put_text(l.text, l.x, l.y, rgb(l.r, l.g, l.b), 0);
     push_screen();
-    while (!done) {
-        if (audio_open) keep_music(mus_end, MUSIC_VOLUME_TITLE);
-        SDL_Event e;
-        // No frame clock here: the idle poll rests a few milliseconds when nothing waits.
-        if (poll_event_idle(&e) && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) done = 1;
-    }
+    wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
 }

@@ -30,14 +30,7 @@ static const char *const plain_files[NUM_ENTRIES] = {"./data/art/start_2.bmp", "
 
 // Loads a button: pixel value 0 becomes its colour key, then it takes the screen's
 // format. Null when the file cannot be loaded.
-static SDL_Surface *load_button(const char *file) {
-    SDL_Surface *raw = SDL_LoadBMP(file);
-    if (!raw) return nullptr;
-    SDL_SetColorKey(raw, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
-    SDL_Surface *button = SDL_DisplayFormat(raw);
-    SDL_FreeSurface(raw);
-    return button;
-}
+static SDL_Surface *load_button(const char *file) { return load_display_bmp(file, KEY_BLACK, 255); }
 
 static void free_surface(SDL_Surface **s) {
     if (*s) SDL_FreeSurface(*s);

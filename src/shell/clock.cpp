@@ -2,6 +2,7 @@
 #include "shell/clock.h"
 
 #include "shell/display.h"
+#include "shell/sound.h"
 
 int frame_count = 0;
 int next_tick = 0;
@@ -41,4 +42,13 @@ int poll_event_idle(SDL_Event *event) {
     if (SDL_PollEvent(event)) return 1;
     clock_seam.sleep(IDLE_POLL_MS);
     return 0;
+}
+
+void wait_for_escape(int *leave, Mix_Music *music, int volume) {
+    SDL_Event event;
+    while (!*leave) {
+        keep_music(music, volume);
+        if (poll_event_idle(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
+            *leave = 1;
+    }
 }

@@ -2,6 +2,7 @@
 // through which tests replace the tick source, the sleep and the event source.
 #pragma once
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 // Frames counted since the program started; never reset.
 extern int frame_count;
@@ -24,6 +25,10 @@ int poll_event(SDL_Event *event);
 // rectangles, and sleeps a few milliseconds when no event is waiting, so that the
 // loop does not spin a core.
 int poll_event_idle(SDL_Event *event);
+// The wait of a still screen: until Escape is pressed or *leave is set, keeps music going
+// at volume and takes events through poll_event_idle; the quit request is ignored. Then
+// sets *leave.
+void wait_for_escape(int *leave, Mix_Music *music, int volume);
 
 // The platform seam. Tests install their own clock and a hook that runs once per
 // frame (each WaitFrame and each idle poll) to feed scripted events.

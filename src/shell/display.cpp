@@ -149,6 +149,29 @@ int draw_picture(const char *file) {
     return 1;
 }
 
+// The value of the pixel at the top-left corner of s, in s's own format.
+static Uint32 corner_pixel(SDL_Surface *s) {
+    Uint32 key = 0;
+    if (SDL_LockSurface(s) == 0) {
+        const Uint8 *p = (const Uint8 *)s->pixels;
+        for (int i = 0; i < s->format->BytesPerPixel; i++)
+            key |= (Uint32)p[i] << (8 * i);
+        SDL_UnlockSurface(s);
+    }
+    return key;
+}
+
+SDL_Surface *load_display_bmp(const char *file, int key, int alpha) {
+    SDL_Surface *raw = SDL_LoadBMP(file);
+    if (!raw) return nullptr;
+    if (key != KEY_NONE)
+        SDL_SetColorKey(raw, SDL_SRCCOLORKEY | SDL_RLEACCEL, key == KEY_TOP_LEFT ? corner_pixel(raw) : 0);
+    if (alpha < 255) SDL_SetAlpha(raw, SDL_SRCALPHA, (Uint8)alpha);
+    SDL_Surface *converted = SDL_DisplayFormat(raw);
+    SDL_FreeSurface(raw);
+    return converted;
+}
+
 // Sets the video mode for a window at window_scale or the desktop's full screen, and
 // the factor and offset the pushes apply. Returns the new surface, or null.
 static SDL_Surface *set_mode(int fullscreen) {

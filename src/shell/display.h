@@ -14,6 +14,12 @@ int pending_pushes();
 // Draws a full-screen BMP at (0, 0) onto the screen without pushing it, through the
 // scratch handle `out`; a picture that cannot be loaded is skipped. 1 when drawn.
 int draw_picture(const char *file);
+// How load_display_bmp keys a picture: on pixel value 0, on its top-left pixel, or not.
+enum { KEY_BLACK, KEY_TOP_LEFT, KEY_NONE };
+// Loads a BMP and converts it to the display's format, colour-keyed as key says, and
+// drawn at opacity alpha (0..255) when alpha is below 255. Null when it cannot be loaded
+// or converted.
+SDL_Surface *load_display_bmp(const char *file, int key, int alpha);
 // Display calls made so far (each SDL_UpdateRect or SDL_UpdateRects counts one).
 extern long display_calls;
 

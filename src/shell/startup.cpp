@@ -36,6 +36,12 @@ SDL_Surface *load_required_bmp(const char *file) {
     return s;
 }
 
+SDL_Surface *load_required_display_bmp(const char *file, int key, int alpha) {
+    SDL_Surface *s = load_display_bmp(file, key, alpha);
+    if (!s) startup_fail(file, SDL_GetError());
+    return s;
+}
+
 void init() {
     audio_rate = 44200;
     audio_format = AUDIO_S16LSB;
@@ -81,11 +87,7 @@ void init() {
 int load_media() {
     load_sounds();
 
-    SDL_Surface *tmp = load_required_bmp("./data/art/killed.bmp");
-    SDL_SetColorKey(tmp, SDL_SRCCOLORKEY, 0);
-    killed = SDL_DisplayFormat(tmp);
-    SDL_FreeSurface(tmp);
-    if (!killed) startup_fail("./data/art/killed.bmp", SDL_GetError());
+    killed = load_required_display_bmp("./data/art/killed.bmp", KEY_BLACK, 255);
 
     load_tileset(0, &tileset);
     init_Ballstruct(&ball);

@@ -36,3 +36,6 @@ void CleanUp();
 [[noreturn]] void startup_fail(const char *file, const char *reason);
 // Loads a BMP that start-up cannot do without; on failure calls startup_fail.
 SDL_Surface *load_required_bmp(const char *file);
+// The same through load_display_bmp: keyed as key says, at opacity alpha, in the
+// display's format.
+SDL_Surface *load_required_display_bmp(const char *file, int key, int alpha);
