@@ -34,7 +34,7 @@ void intro() {
             count = 0;
         }
         WaitFrame();
-        if (audio_open) keep_music(mus_title, MUSIC_VOLUME_TITLE);
+        keep_music(mus_title, MUSIC_VOLUME_TITLE);
         SDL_Event e;
         if (poll_event(&e) && e.type == SDL_KEYDOWN) leave = 1;
     }
@@ -59,7 +59,7 @@ static const OutroLine outro_lines[] = {
 };
 
 void outro() {
-    if (audio_open) halt_music();
+    halt_music();
     draw_picture("./data/art/outro.bmp");
     for (const OutroLine &l : outro_lines)
         put_text(l.text, l.x, l.y, rgb(l.r, l.g, l.b), 0);

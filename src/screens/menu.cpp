@@ -12,21 +12,38 @@
 #include "shell/sound.h"
 #include "shell/startup.h"
 
-enum { NUM_ENTRIES = 4, ENTRY_START = 0, ENTRY_CODE = 1, ENTRY_HIGHSCORE = 2, ENTRY_QUIT = 3 };
 // The idle counter's start (the intro runs at once) and the value above which it runs.
 enum { IDLE_START = 1000, IDLE_LIMIT = 500 };
 
-// What one run of the menu loaded: kept file-static so that a run abandoned midway
-// leaves them reachable, and released by the next run if need be.
-static SDL_Surface *menu_back;
-static SDL_Surface *entry_selected[NUM_ENTRIES], *entry_plain[NUM_ENTRIES];
-static Mix_Chunk *jingle;
+// Runs the game from the level of the current code, with the music halted around it.
+static void start_game() {
+    curlevel = get_password_level();
+    halt_music();
+    play_game();
+    halt_music();
+}
 
-static const char *const selected_files[NUM_ENTRIES] = {"./data/art/start_1.bmp", "./data/art/enter_1.bmp",
-                                                        "./data/art/highscore_1.bmp",
-                                                        "./data/art/quit_1.bmp"};
-static const char *const plain_files[NUM_ENTRIES] = {"./data/art/start_2.bmp", "./data/art/enter_2.bmp",
-                                                     "./data/art/highscore_2.bmp", "./data/art/quit_2.bmp"};
+// One entry of the menu: its button's pictures, selected and plain, with the images
+// loaded from them, and what Return runs (null: leave the menu).
+struct MenuEntry {
+    const char *selected_file, *plain_file;
+    void (*run)();
+    SDL_Surface *selected, *plain;
+};
+
+// The entries from top to bottom; the images are loaded by each run of the menu.
+static MenuEntry entries[] = {
+    {"./data/art/start_1.bmp", "./data/art/start_2.bmp", start_game, nullptr, nullptr},
+    {"./data/art/enter_1.bmp", "./data/art/enter_2.bmp", enter_code, nullptr, nullptr},
+    {"./data/art/highscore_1.bmp", "./data/art/highscore_2.bmp", high_score, nullptr, nullptr},
+    {"./data/art/quit_1.bmp", "./data/art/quit_2.bmp", nullptr, nullptr, nullptr},
+};
+enum { NUM_ENTRIES = sizeof entries / sizeof entries[0] };
+
+// The rest of what one run of the menu loaded: kept file-static like the buttons, so
+// that a run abandoned midway leaves them reachable, and released by the next run.
+static SDL_Surface *menu_back;
+static Mix_Chunk *jingle;
 
 // Loads a button: pixel value 0 becomes its colour key, then it takes the screen's
 // format. Null when the file cannot be loaded.
@@ -40,9 +57,9 @@ static void free_surface(SDL_Surface **s) {
 // Releases the background, the buttons in entry order, then the jingle.
 static void release_menu() {
     free_surface(&menu_back);
-    for (int i = 0; i < NUM_ENTRIES; i++) {
-        free_surface(&entry_selected[i]);
-        free_surface(&entry_plain[i]);
+    for (MenuEntry &e : entries) {
+        free_surface(&e.selected);
+        free_surface(&e.plain);
     }
     free_screen_sound(jingle);
     jingle = nullptr;
@@ -64,9 +81,10 @@ static void restore_menu(int *redraw) {
 // its selected image.
 static void draw_buttons(int selection) {
     for (int i = 0; i < NUM_ENTRIES; i++) {
-        SDL_Surface *img = i == selection ? entry_selected[i] : entry_plain[i];
+        const MenuEntry &e = entries[i];
+        SDL_Surface *img = i == selection ? e.selected : e.plain;
         if (!img) continue;
-        int w = entry_selected[i] ? entry_selected[i]->w : img->w;
+        int w = e.selected ? e.selected->w : img->w;
         SDL_Rect at = {(Sint16)((SCREEN_W - w) / 2), (Sint16)(150 + 85 * i), 0, 0};
         SDL_Rect shown = {at.x, at.y, (Uint16)img->w, (Uint16)img->h};
         SDL_BlitSurface(img, nullptr, screen, &at);
@@ -74,25 +92,17 @@ static void draw_buttons(int selection) {
     }
 }
 
-// Runs the game from the level of the current code, with the music halted around it.
-static void start_game() {
-    curlevel = get_password_level();
-    if (audio_open) halt_music();
-    play_game();
-    if (audio_open) halt_music();
-}
-
 void main_menu() {
     release_menu();  // anything a run abandoned midway left behind
     jingle = load_screen_sound("./data/mus/wargame2.wav");
     menu_back = SDL_LoadBMP("./data/art/main.bmp");
-    for (int i = 0; i < NUM_ENTRIES; i++) {
-        entry_selected[i] = load_button(selected_files[i]);
-        entry_plain[i] = load_button(plain_files[i]);
+    for (MenuEntry &e : entries) {
+        e.selected = load_button(e.selected_file);
+        e.plain = load_button(e.plain_file);
     }
 
     int idle = IDLE_START;
-    int selection = ENTRY_START;
+    int selection = 0;
     int redraw = 1;
     int quit = 0;
     while (!quit) {
@@ -106,10 +116,8 @@ void main_menu() {
         }
         bgfx(BGFX_ZOOM, screen);
         WaitFrame();
-        if (audio_open) {
-            menu_jingle(jingle);
-            keep_music(mus_title, MUSIC_VOLUME_TITLE);
-        }
+        menu_jingle(jingle);
+        keep_music(mus_title, MUSIC_VOLUME_TITLE);
         if (redraw) {
             draw_buttons(selection);
             redraw = 0;
@@ -136,15 +144,12 @@ void main_menu() {
                 }
                 break;
             case SDLK_RETURN:
-                if (selection == ENTRY_START)
-                    start_game();
-                else if (selection == ENTRY_CODE)
-                    enter_code();
-                else if (selection == ENTRY_HIGHSCORE)
-                    high_score();
-                else
+                if (entries[selection].run) {
+                    entries[selection].run();
+                    restore_menu(&redraw);
+                } else {
                     quit = 1;
-                if (!quit) restore_menu(&redraw);
+                }
                 break;
             default:
                 break;

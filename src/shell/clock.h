@@ -1,5 +1,6 @@
-// The frame clock that paces every screen, the level timer it drives, and the seam
-// through which tests replace the tick source, the sleep and the event source.
+// The frame clock that paces every screen, the level timer it drives, the event polls,
+// and the seam through which tests replace the tick source and the sleep and add a
+// per-frame hook.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
