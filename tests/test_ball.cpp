@@ -3,7 +3,6 @@
 // the step.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "harness.h"
 #include "play/actions.h"
 #include "play/ball.h"
 #include "play/game.h"
@@ -15,7 +14,7 @@ Uint32 fake_ticks() { return fake_now; }
 void fake_sleep(Uint32 ms) { fake_now += ms; }
 
 // An empty level in memory and a 16 x 16 ball; the real ball (its images) comes back
-// afterwards.
+// afterwards. The instant clock makes a step that waited for frames fail at once.
 struct Move : testing::Test {
     Ballstruct saved_ball;
     ClockSeam saved_clock;
@@ -303,43 +302,43 @@ TEST_F(Move, TheGridsBorderStopsTheBall) {
     }
 }
 
-// A skull of the ball's colour ends the call: the restarted ball stays exactly where
-// the level's start put it, with the start direction, in either step.
-TEST_F(Move, KillEndsTheStepWithTheBallWhereTheRestartPutIt) {
-    Level start;
-    memset(&start, 0, sizeof start);
-    start.start_x = 300;
-    start.start_y = 300;
-    start.start_color = 4;
-    start.start_down = 1;
-    start.minutes = 2;
-    start.grid[9][9].code = 22;
-    ASSERT_FALSE(harness_enter_game_dir({{0, start}}).empty());
+// A skull of the ball's colour marks the ball as killed and ends the step there, in
+// either half: nothing after it moves the ball, turns it or runs a rule, and the life
+// and the restart are left to the game loop.
+TEST_F(Move, KillMarksTheBallAndEndsTheStep) {
     struct Case {
         const char *what;
         int x, y, dx, dy;
         int skull_row, skull_col;
-    } cases[] = {{"vertical", 100, 240, +1, -2, 4, 3},
+        int x_after, y_after;
+    } cases[] = {{"vertical", 100, 240, +1, -2, 4, 3, 100, 240},
                  // Column 3 in the vertical step; only the sideways probe, x - 1 = 95, reaches column 2.
-                 {"horizontal", 96, 200, -1, +2, 4, 2}};
+                 {"horizontal", 96, 200, -1, +2, 4, 2, 96, 202}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         reset();
-        curlevel = 1;
-        put(c.skull_row, c.skull_col, 72);
+        ball.color = 4;
+        ball_killed = 0;
+        put(c.skull_row, c.skull_col, 74);
+        // The spider that the sideways probes would meet if the vertical case's step went
+        // on after the kill.
+        put(5, 3, 24);
         ball.x = c.x;
         ball.y = c.y;
         ball.dx = c.dx;
         ball.dy = c.dy;
         step();
-        EXPECT_EQ(lives, 4);
-        EXPECT_EQ(ball.x, 300);
-        EXPECT_EQ(ball.y, 300);
-        EXPECT_EQ(ball.dy, +2);
-        EXPECT_EQ(ball.dx, c.dx);  // the restart keeps the sideways step
-        EXPECT_EQ(ball.color, 4);
-        EXPECT_EQ(level.grid[9][9].code, 22);  // the level came back from its file
-        EXPECT_EQ(timer, 120);
+        EXPECT_EQ(ball_killed, 1);
+        EXPECT_EQ(lives, 5);
+        EXPECT_EQ(ball.x, c.x_after);
+        EXPECT_EQ(ball.y, c.y_after);
+        EXPECT_EQ(ball.dx, c.dx);
+        EXPECT_EQ(ball.dy, c.dy);
+        EXPECT_EQ(num_action, 0);
+        EXPECT_EQ(level.grid[c.skull_row][c.skull_col].code, 74);
+        // The next step starts afresh.
+        put(c.skull_row, c.skull_col, 0);
+        step();
+        EXPECT_EQ(ball_killed, 0);
     }
-    harness_leave_temp_dir();
 }

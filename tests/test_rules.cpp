@@ -13,9 +13,8 @@ Uint32 fake_now = 0;
 Uint32 fake_ticks() { return fake_now; }
 void fake_sleep(Uint32 ms) { fake_now += ms; }
 
-// An empty level in memory, a ball of colour 2 and an instant clock (a kill waits 100
-// frames). curlevel 0 makes a kill reload "level-1", which does not exist, so the
-// grid stays as the test built it.
+// An empty level in memory, a ball of colour 2, and an instant clock, so that a rule
+// that waited for frames would fail at once instead of hanging.
 struct Rules : testing::Test {
     ClockSeam saved;
     void SetUp() override {
@@ -73,9 +72,9 @@ TEST_F(Rules, SummaryByTileForABallOfColour2) {
         level.grid[R][C].code = (uint8_t)c.code;
         EXPECT_EQ(ball_action(R, C, c.dir), c.result);
         EXPECT_EQ(score, 100 + c.score_change);
+        // A deadly cell only marks the ball: the life and the restart are the game loop's.
         EXPECT_EQ(ball_killed, c.killed);
-        EXPECT_EQ(lives, 3 - c.killed);
-        if (c.killed) continue;  // the restart has placed the ball afresh
+        EXPECT_EQ(lives, 3);
         EXPECT_EQ(ball.color, c.color_after);
         EXPECT_EQ(level.grid[R][C].code, c.code_after);
         ASSERT_EQ(num_action, c.queued ? 1 : 0);

@@ -3,13 +3,13 @@
 #include "play/ball.h"
 
 #include <cstdio>
-#include "play/game.h"
 #include "play/rules.h"
 #include "play/tileset.h"
 #include "shell/display.h"
 #include "shell/startup.h"
 
 Ballstruct ball;
+int ball_killed = 0;
 
 // The screen rectangle where the ball was last drawn.
 static SDL_Rect last_rect = {0, 0, 0, 0};

@@ -24,6 +24,10 @@ struct Ballstruct {
 
 // The ball in play.
 extern Ballstruct ball;
+// Set by the block rules when the ball runs into a cell that kills it; move_ball clears
+// it when a step begins and ends the step as soon as it is set. The game loop then runs
+// the death.
+extern int ball_killed;
 
 // Loads the five ball images and the backing image; a missing one ends start-up.
 void init_Ballstruct(Ballstruct *b);
@@ -31,7 +35,8 @@ void init_Ballstruct(Ballstruct *b);
 void free_Ballstruct(Ballstruct *b);
 // Erases the ball at its last place and draws it at its current one.
 void paint_ball(Ballstruct *b);
-// Moves the ball one step (vertical, then horizontal) with all collisions.
+// Moves the ball one step (vertical, then horizontal) with all collisions; a death
+// ends the step at once with ball_killed set.
 void move_ball(Ballstruct *b, Level *lvl);
 // 1 when cell (row, col) stops the ball, 0 when it may pass.
 int check_border(int row, int col, Ballstruct *b, Level *lvl);

@@ -21,7 +21,6 @@ int lives = START_LIVES;
 int score = 0;
 int done = 0;
 int cheat = 0;
-int ball_killed = 0;
 
 // Draws picture centred on the screen and pushes its rectangle.
 static void draw_centred(SDL_Surface *picture) {
@@ -69,7 +68,6 @@ void kill_zarnok() {
         WaitFrame();
     load_newlevel(curlevel - 1, &level);
     lives--;
-    ball_killed = 1;
 }
 
 void end_level() {
@@ -204,6 +202,7 @@ void play_game() {
         }
 
         move_ball(&ball, &level);
+        if (ball_killed) kill_zarnok();
 
         SDL_Event event;
         if (poll_event(&event)) handle_event(event, &skip);

@@ -21,9 +21,8 @@ extern int cheat;
 void play_game();
 // Starts (or restarts) the level with file index index into lvl. Returns 1.
 int load_newlevel(int index, Level *lvl);
-// Takes a life and restarts the level in play.
+// Takes a life and restarts the level in play: after a time-out, the Tab key, and a
+// step of the ball that ended in its death.
 void kill_zarnok();
-// 1 while the ball was killed since the flag was last cleared (move_ball's signal).
-extern int ball_killed;
 // The level-complete picture and the time bonus count-down.
 void end_level();

@@ -75,7 +75,9 @@ int ball_action(int row, int col, int dir) {
     }
     code = cell.code, k = ball.color;
     if (code == TILE_DEATH || code == TILE_SKULL + k) {
-        kill_zarnok();
+        // The death itself (the pause, the restart) is the game loop's, once move_ball
+        // has returned.
+        ball_killed = 1;
         handled = 1;
     }
     if (!handled) play_sound(snd_bounce);
