@@ -111,9 +111,22 @@ TEST(Art, BallsAreKeyedRoundAndOfFiveDistinctColours) {
         EXPECT_TRUE(same(rgb_at(b.get(), b->w - 1, 0), key)) << path;
         EXPECT_TRUE(same(rgb_at(b.get(), 0, b->h - 1), key)) << path;
         EXPECT_TRUE(same(rgb_at(b.get(), b->w - 1, b->h - 1), key)) << path;
-        SDL_Color mid = rgb_at(b.get(), b->w / 2, b->h / 2);
-        EXPECT_FALSE(same(mid, key)) << path;
-        centre.push_back(mid);
+        EXPECT_FALSE(same(rgb_at(b.get(), b->w / 2, b->h / 2), key)) << path;
+        // The ball's own colour: the mean of the ring between the mark in the middle and the rim.
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int y = 0; y < b->h; y++)
+            for (int x = 0; x < b->w; x++) {
+                double d = std::hypot(x + 0.5 - b->w / 2.0, y + 0.5 - b->h / 2.0);
+                if (d < b->w * 0.3 || d > b->w * 0.4) continue;
+                SDL_Color c = rgb_at(b.get(), x, y);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+                count++;
+            }
+        centre.push_back(
+            SDL_Color{(Uint8)(sum[0] / count), (Uint8)(sum[1] / count), (Uint8)(sum[2] / count), 0});
     }
     for (int i = 0; i < 5; i++)
         for (int j = i + 1; j < 5; j++) {

@@ -87,9 +87,10 @@ void star_dots(Image &img, int x0, int y0, int x1, int y1, int count, uint32_t s
     }
 }
 
-// A glossy ball of colour k with radius r.
+// A glossy ball of colour k with radius r, with its colour's mark when it is big enough.
 void big_ball(Image &img, float cx, float cy, float r, int k) {
     fill_ball(img, cx, cy, r, r, color_base(k), 1.0f, std::max(1.0f, r * 0.08f), shade(color_deep(k), 0.55f));
+    if (r >= 8) draw_color_mark(img, k, cx, cy, r * 0.48f, std::max(1.1f, r * 0.1f));  // too small below
 }
 
 // A row of tiles laid along y, from x0 on, chosen in turn from codes.
@@ -523,7 +524,8 @@ Image pic_screen01() {
     draw_plain(img, font_bold, "THE BALL", 230, 480, hi);
     draw_plain(img, font_body, "It has one of five colours and acts only on blocks of that colour;", 230, 498,
                text);
-    draw_plain(img, font_body, "it bounces off everything else.", 230, 514, text);
+    draw_plain(img, font_body, "each colour has its own shape. It bounces off everything else.", 230, 514,
+               text);
     draw_text_centered(img, font_body,
                        "Every level has a code: the game-over screen tells it, ENTER CODE starts there.", 400,
                        552, flat_text(keyc, kBlack, 0));

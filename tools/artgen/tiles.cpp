@@ -1,5 +1,6 @@
-// The tiles of the playfield (walls, the coloured block kinds, the deadly skull), the
-// playfield background and the five balls. Every picture is drawn from a fixed seed.
+// The tiles of the playfield (walls, the coloured block kinds with their colour marks, the
+// deadly skull), the playfield background and the five balls. Every picture is drawn from a
+// fixed seed, the same for the five colours of a kind.
 #include "tiles.h"
 
 #include <algorithm>
@@ -253,21 +254,20 @@ Image wall_cobble() {
 }
 
 Image wall_gold() {
-    Image img = make_image(W, H, kEdge);
-    Color hi = rgb(250, 214, 110), lo = rgb(164, 112, 34);
-    for (int y = 1; y < H - 1; y++)
-        for (int x = 1; x < W - 1; x++)
-            put_px(img, x, y, mix(hi, lo, (x + y) / (float)(W + H)));
-    bevel(img, 1, 1, W - 1, H - 1, 3, rgb(255, 245, 200), rgb(90, 56, 10), 0.75f);
-    // The embossed diamond in the middle, and a small stud in its centre.
-    fill_embossed(
-        img, 0, 0, W, H,
-        [](float x, float y) {
-            const float xs[4] = {16, 25, 16, 7}, ys[4] = {9, 24, 39, 24};
-            return sd_polygon(x, y, xs, ys, 4);
-        },
-        [](float, float) { return rgb(236, 190, 80); }, 3.5f, 0.8f);
-    fill_ball(img, 16, 24, 2.2f, 2.2f, rgb(255, 230, 150), 1.0f, 0.6f, rgb(120, 80, 20));
+    // Old gilded mosaic: small worn tiles of dull gold in dark grout, offset row by row. It
+    // has no middle figure and no bright face, so that it reads as wall, not as a yellow block.
+    Image img = make_image(W, H, rgb(34, 28, 20));
+    grain(img, 0, 0, W, H, 0.3f, 91);
+    for (int row = 0; row < 6; row++) {
+        int y0 = row * 8, off = (row % 2) ? 4 : 0;
+        for (int bx = -8; bx < W; bx += 8) {
+            int x0 = bx + off;
+            float v = 0.7f + 0.4f * hash01(x0 + 8, row, 92);
+            Color c = shade(mix(rgb(150, 120, 66), rgb(104, 92, 70), hash01(x0 + 8, row, 93)), v);
+            textured_rect(img, x0 + 1, y0 + 1, x0 + 7, y0 + 7, c, 0.2f, 0.5f, 94 + row * 9 + x0);
+            bevel(img, x0 + 1, y0 + 1, x0 + 7, y0 + 7, 1, rgb(214, 190, 130), rgb(40, 30, 14), 0.5f);
+        }
+    }
     return img;
 }
 
@@ -329,9 +329,10 @@ Image wall_basalt() {
 }
 
 Image wall_circuit() {
-    Image img = make_image(W, H, rgb(20, 78, 58));
+    // A dark circuit board: grey-black, so that it reads as wall, not as a green block.
+    Image img = make_image(W, H, rgb(36, 38, 42));
     grain(img, 0, 0, W, H, 0.15f, 121);
-    Color trace = rgb(210, 176, 84);
+    Color trace = rgb(166, 168, 160);
     draw_line(img, 4, 0, 4, 14, 1.4f, trace);
     draw_line(img, 4, 14, 10, 20, 1.4f, trace);
     draw_line(img, 28, 0, 28, 10, 1.4f, trace);
@@ -341,7 +342,7 @@ Image wall_circuit() {
     draw_line(img, 32, 42, 20, 42, 1.4f, trace);
     draw_line(img, 20, 42, 18, 34, 1.4f, trace);
     for (auto p : {std::pair<float, float>{10, 20}, {22, 16}, {12, 34}, {18, 34}, {26, 26}, {6, 27}})
-        fill_ball(img, p.first, p.second, 1.8f, 1.8f, trace, 0.8f, 0.6f, rgb(60, 50, 20));
+        fill_ball(img, p.first, p.second, 1.8f, 1.8f, trace, 0.8f, 0.6f, rgb(50, 50, 46));
     // The chip with its pins.
     for (int i = 0; i < 4; i++) {
         fill_rect(img, 8, 20 + i * 3, 11, 21 + i * 3, rgb(200, 200, 210));
@@ -350,7 +351,7 @@ Image wall_circuit() {
     fill_round_rect(img, 10, 18, 22, 31, 1, rgb(38, 38, 44));
     bevel(img, 10, 18, 22, 31, 1, rgb(110, 110, 120), rgb(10, 10, 12), 0.8f);
     fill_circle(img, 12.5f, 20.5f, 0.8f, rgb(120, 120, 130));
-    bevel(img, 0, 0, W, H, 2, rgb(120, 200, 160), rgb(6, 30, 20), 0.7f);
+    bevel(img, 0, 0, W, H, 2, rgb(140, 144, 150), rgb(10, 10, 12), 0.7f);
     return img;
 }
 
@@ -458,7 +459,7 @@ Image tile_spider(int k) {
         [=](float x, float y) {
             float t = y / H;
             return shade(mix(light, base, t * 0.9f + 0.1f),
-                         1 + (fbm(x * 0.2f, y * 0.2f, 200 + k, 2) - 0.5f) * 0.15f);
+                         1 + (fbm(x * 0.2f, y * 0.2f, 200, 2) - 0.5f) * 0.15f);
         },
         3, 2.5f);
     Color web = lighten(light, 0.6f);
@@ -482,14 +483,8 @@ Image tile_spider(int k) {
     fill_ball(img, 16, 30, 6.5f, 8.5f, body, 0.8f, 0.8f, leg);
     fill_ball(img, 16, 18.5f, 4.8f, 4.4f, body, 0.8f, 0.8f, leg);
     fill_ball(img, 16, 13.2f, 3.0f, 2.6f, body, 0.7f, 0.6f, leg);
-    // The mark on its back in its own colour, and its eyes.
-    fill_shape(
-        img, 8, 22, 24, 40,
-        [](float x, float y) {
-            return std::min(sd_triangle(x, y, 13, 25, 19, 25, 16, 30),
-                            sd_triangle(x, y, 16, 30, 13, 35, 19, 35));
-        },
-        light);
+    // The colour's mark on its back, and its eyes.
+    draw_color_mark(img, k, 16, 30.5f, 4.6f);
     fill_circle(img, 14.6f, 12.6f, 0.9f, rgb(255, 250, 240));
     fill_circle(img, 17.4f, 12.6f, 0.9f, rgb(255, 250, 240));
     return img;
@@ -498,7 +493,7 @@ Image tile_spider(int k) {
 Image tile_skorpion(int k) {
     // A scorpion in its colour, shaded, on the dark plate: claws below, the tail curled up.
     Image img = make_image(W, H, kEdge);
-    dark_plate(img, k, 300 + k);
+    dark_plate(img, k, 300);
     Color base = color_base(k), line = shade(color_deep(k), 0.7f);
     // Legs.
     for (int s = -1; s <= 1; s += 2)
@@ -536,13 +531,14 @@ Image tile_skorpion(int k) {
         lighten(base, 0.5f));
     fill_circle(img, 14.4f, 35.6f, 0.8f, rgb(20, 16, 20));
     fill_circle(img, 17.6f, 35.6f, 0.8f, rgb(20, 16, 20));
+    draw_color_mark(img, k, 16, 27.5f, 4.4f);
     return img;
 }
 
 Image tile_crucifix(int k) {
     // A glowing ankh of its colour: touching it dyes the ball.
     Image img = make_image(W, H, kEdge);
-    dark_plate(img, k, 400 + k);
+    dark_plate(img, k, 400);
     halo(img, 16, 22, 15, color_base(k), 0.55f);
     auto ankh = [](float x, float y) {
         float loop = std::fabs(sd_ellipse(x, y, 16, 12.5f, 5.6f, 7.2f)) - 2.0f;
@@ -560,6 +556,7 @@ Image tile_crucifix(int k) {
     fill_circle(img, 9, 6, 1.0f, rgb(255, 255, 255), 0.9f);
     draw_line(img, 9, 3.5f, 9, 8.5f, 0.5f, rgb(255, 255, 255), 0.7f);
     draw_line(img, 6.5f, 6, 11.5f, 6, 0.5f, rgb(255, 255, 255), 0.7f);
+    draw_color_mark(img, k, 16, 32.5f, 4.6f);
     return img;
 }
 
@@ -573,7 +570,7 @@ Image tile_egg(int k) {
                          1 + (fbm(x * 0.3f, y * 0.3f, 500, 2) - 0.5f) * 0.3f);
         },
         3, 2.5f);
-    Rng rng(501 + k);
+    Rng rng(501);
     for (int i = 0; i < 26; i++) {
         float a = rng.range(0, 6.283f), r = rng.range(7, 13);
         float x = 16 + std::cos(a) * r, y = 40 + std::sin(a) * r * 0.3f;
@@ -595,7 +592,7 @@ Image tile_egg(int k) {
             float nx = std::clamp((x - cx) / rx_at(y), -1.0f, 1.0f),
                   ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
             Color c = base;
-            float spot = smoothstep(0.66f, 0.74f, fbm(x * 0.45f, y * 0.45f, 502 + k, 2));
+            float spot = smoothstep(0.66f, 0.74f, fbm(x * 0.45f, y * 0.45f, 502, 2));
             c = mix(c, shade(base, 0.62f), spot);
             return sphere_light(c, nx, ny, 0.3f, 0.85f);
         });
@@ -609,6 +606,7 @@ Image tile_egg(int k) {
         draw_line(img, x - 3, y, x + 3, y + rng.range(-1, 1), 1.0f,
                   mix(rgb(200, 160, 90), rgb(130, 96, 50), rng.uniform()));
     }
+    draw_color_mark(img, k, 16, 23.5f, 5.2f);
     return img;
 }
 
@@ -616,7 +614,7 @@ Image tile_sandstone(int k) {
     // A crumbly block of coarse sand tinted in its colour, with strata, cracks and chipped edges.
     Image img = make_image(W, H, kEdge);
     Color sand = mix(color_base(k), rgb(214, 186, 140), 0.32f);
-    uint32_t seed = 600 + k * 13;
+    uint32_t seed = 600;
     auto block = [=](float x, float y) {
         return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 3) +
                (fbm(x * 0.35f, y * 0.35f, seed, 3) - 0.35f) * 4.0f;
@@ -643,6 +641,7 @@ Image tile_sandstone(int k) {
     }
     for (int p = 0; p < 10; p++)
         fill_circle(img, rng.range(3, 29), rng.range(3, 45), rng.range(0.5f, 1.1f), shade(sand, 0.45f), 0.8f);
+    draw_color_mark(img, k, 16, 24, 5.6f);
     return img;
 }
 
@@ -661,7 +660,7 @@ static float skull_sdf(float x, float y) {
 Image tile_skull(int k) {
     // A skull of bone dyed in its colour on a warning plate: deadly to a ball of that colour.
     Image img = make_image(W, H, kEdge);
-    dark_plate(img, k, 700 + k);
+    dark_plate(img, k, 700);
     Color bone = mix(color_base(k), rgb(240, 234, 218), 0.3f);
     // Hazard notches along the top and the bottom.
     for (int i = 0; i < 4; i++) {
@@ -686,6 +685,7 @@ Image tile_skull(int k) {
         2.2f, 0.5f);
     fill_circle(img, 12.6f, 20.6f, 0.8f, lighten(color_light(k), 0.5f), 0.9f);
     fill_circle(img, 20.6f, 20.6f, 0.8f, lighten(color_light(k), 0.5f), 0.9f);
+    draw_color_mark(img, k, 16, 13.2f, 3.7f, 1.0f);
     return img;
 }
 
@@ -734,7 +734,7 @@ Image tile_smoke(int k) {
     Color light = color_light(k), base = color_base(k);
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
-            float swirl = fbm(x * 0.08f + std::sin(y * 0.2f) * 0.9f, y * 0.06f, 800 + k, 4);
+            float swirl = fbm(x * 0.08f + std::sin(y * 0.2f) * 0.9f, y * 0.06f, 800, 4);
             float wisp = smoothstep(0.35f, 0.7f, swirl);
             put_px(img, x, y, mix(shade(base, 0.5f), lighten(base, 0.2f), wisp));
         }
@@ -761,6 +761,7 @@ Image tile_smoke(int k) {
     stroke_shape(
         img, 0, 0, W, H, [](float x, float y) { return sd_box(x, y, 0.5f, 0.5f, W - 0.5f, H - 0.5f, 2); },
         1.6f, lighten(base, 0.3f));
+    draw_color_mark(img, k, 16, 24, 6.2f, 1.6f, 1.0f);  // white, as it is seen at half strength
     return img;
 }
 
@@ -806,5 +807,6 @@ Image ball_image(int k) {
                                      0.28f, 1.0f);
             put_px(img, x, y, mix(lit, rim, clamp01(d - ri + 0.5f)));
         }
+    draw_color_mark(img, k, c, c, 4.8f, 1.1f);
     return img;
 }
