@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 #include "play/actions.h"
 #include "play/ball.h"
 #include "play/tileset.h"
@@ -105,10 +106,131 @@ static void game_over() {
     done = 1;
 }
 
+enum {
+    PANEL_X = PAUSE_PANEL_X,
+    PANEL_Y = PAUSE_PANEL_Y,
+    PANEL_W = PAUSE_PANEL_W,
+    PANEL_H = PAUSE_PANEL_H,
+    PANEL_FRAME = 3,
+    PANEL_SOUND_Y = PAUSE_SOUND_Y
+};
+
+// The level's name, written by the build beside its file as level<N>.name; "" when the
+// file is missing.
+static void read_level_name(int index, char *name, int size) {
+    name[0] = '\0';
+    char path[64];
+    snprintf(path, sizeof path, "./data/level/level%d.name", index);
+    FILE *f = fopen(path, "rb");
+    if (!f) return;
+    if (fgets(name, size, f)) name[strcspn(name, "\r\n")] = '\0';
+    fclose(f);
+}
+
+// The panel's last line, the state of the sound, drawn over its own band.
+static void draw_sound_state() {
+    SDL_Rect band = {PANEL_X + PANEL_FRAME, (Sint16)PANEL_SOUND_Y, PANEL_W - 2 * PANEL_FRAME, 24};
+    SDL_FillRect(screen, &band, 0);
+    put_text_centered(sound_muted ? "SOUND OFF" : "SOUND ON", PANEL_SOUND_Y,
+                      sound_muted ? rgb(255, 0, 0) : rgb(0, 255, 255), 0);
+    push_rect(band);
+}
+
+// Draws the pause panel: PAUSED, the level's number, name and code, the keys and the
+// state of the sound.
+static void draw_pause_panel() {
+    SDL_Rect panel = {PANEL_X, PANEL_Y, PANEL_W, PANEL_H};
+    SDL_FillRect(screen, &panel, SDL_MapRGB(screen->format, 0, 0, 238));
+    SDL_Rect inside = {PANEL_X + PANEL_FRAME, PANEL_Y + PANEL_FRAME, PANEL_W - 2 * PANEL_FRAME,
+                       PANEL_H - 2 * PANEL_FRAME};
+    SDL_FillRect(screen, &inside, 0);
+    const SDL_Color cyan = rgb(0, 255, 255);
+    put_text_centered("PAUSED", PAUSE_TITLE_Y, white, 0);
+    char name[48];
+    read_level_name(curlevel - 1, name, sizeof name);
+    snprintf(outtxt, sizeof outtxt, name[0] ? "LEVEL %02d  %s" : "LEVEL %02d", curlevel, name);
+    put_text_centered(outtxt, PANEL_Y + 52, cyan, 0);
+    int index = curlevel - 1;
+    const char *code = index >= 0 && index < numpassword && passwd[index] ? passwd[index] : "";
+    snprintf(outtxt, sizeof outtxt, "CODE  %s", code);
+    put_text_centered(outtxt, PANEL_Y + 77, cyan, 0);
+    put_text_centered("P, PAUSE OR RETURN  play on", PANEL_Y + 115, white, 0);
+    put_text_centered("ESCAPE  back to the menu", PANEL_Y + 140, white, 0);
+    put_text_centered("M  sound off / on      F11  full screen", PANEL_Y + 165, white, 0);
+    push_rect(panel);
+    draw_sound_state();
+}
+
+// What lies under the panel, file-static so that a pause abandoned midway leaves it
+// reachable; released by the next pause.
+static SDL_Surface *under;
+
+// Holds everything the player can lose by (the ball, the animations, the timer and the
+// music) under the pause panel until P, Pause or Return; Escape or the window's close
+// button leave for the menu. No frame is counted meanwhile, so play resumes exactly.
+
+static void pause_game() {
+    pause_sounds();
+    SDL_Rect panel = {PANEL_X, PANEL_Y, PANEL_W, PANEL_H};
+    const SDL_PixelFormat *fmt = screen->format;
+    if (under) SDL_FreeSurface(under);
+    under = SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_W, PANEL_H, fmt->BitsPerPixel, fmt->Rmask, fmt->Gmask,
+                                 fmt->Bmask, fmt->Amask);
+    if (under) {
+        SDL_Rect from = panel;
+        SDL_BlitSurface(screen, &from, under, nullptr);
+    }
+    draw_pause_panel();
+    for (int paused = 1; paused;) {
+        SDL_Event event;
+        if (!poll_event_idle(&event)) continue;
+        if (event.type == SDL_QUIT) {
+            done = 1;
+            break;
+        }
+        if (event.type != SDL_KEYDOWN) continue;
+        switch (event.key.keysym.sym) {
+            case SDLK_p:
+            case SDLK_PAUSE:
+            case SDLK_RETURN:
+                paused = 0;
+                break;
+            case SDLK_ESCAPE:
+                done = 1;
+                paused = 0;
+                break;
+            case SDLK_m:
+                toggle_mute();
+                draw_sound_state();
+                break;
+            default:
+                break;
+        }
+    }
+    if (under) {
+        SDL_Rect to = panel;
+        SDL_BlitSurface(under, nullptr, screen, &to);
+        SDL_FreeSurface(under);
+        under = nullptr;
+    }
+    push_rect(panel);
+    resume_sounds();
+}
+
+// 1 for the window losing the input focus or being iconified.
+static int focus_lost(const SDL_Event &event) {
+    return event.type == SDL_ACTIVEEVENT && !event.active.gain &&
+           (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE));
+}
+
 // The play keys; skip is set by the level-skip cheat.
 static void handle_event(const SDL_Event &event, int *skip) {
     if (event.type == SDL_QUIT) {
         done = 1;
+        return;
+    }
+    if (focus_lost(event)) {
+        pause_game();
         return;
     }
     if (event.type == SDL_KEYUP) {
@@ -144,6 +266,13 @@ static void handle_event(const SDL_Event &event, int *skip) {
             break;
         case SDLK_TAB:
             kill_zarnok();
+            break;
+        case SDLK_p:
+        case SDLK_PAUSE:
+            pause_game();
+            break;
+        case SDLK_m:
+            toggle_mute();
             break;
         default:
             break;

@@ -26,3 +26,14 @@ int load_newlevel(int index, Level *lvl);
 void kill_zarnok();
 // The level-complete picture and the time bonus count-down.
 void end_level();
+
+// The pause panel over the middle of the field, and the lines of its title and of the
+// state of the sound.
+enum {
+    PAUSE_PANEL_X = 170,
+    PAUSE_PANEL_Y = 180,
+    PAUSE_PANEL_W = 460,
+    PAUSE_PANEL_H = 240,
+    PAUSE_TITLE_Y = PAUSE_PANEL_Y + 16,
+    PAUSE_SOUND_Y = PAUSE_PANEL_Y + 200
+};

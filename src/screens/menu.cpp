@@ -11,6 +11,7 @@
 #include "shell/display.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
+#include "shell/text.h"
 
 // The idle counter's start (the intro runs at once) and the value above which it runs.
 enum { IDLE_START = 1000, IDLE_LIMIT = 500 };
@@ -65,6 +66,18 @@ static void release_menu() {
     jingle = nullptr;
 }
 
+// The footer line above the key help of the background: the state of the sound and
+// the key that switches it. Drawn over its own band, so that a shorter text leaves
+// nothing of a longer one; pushed at once when update is nonzero.
+enum { FOOTER_Y = 538, FOOTER_H = 24 };
+static void draw_footer(int update) {
+    SDL_Rect band = {200, FOOTER_Y, 400, FOOTER_H};
+    SDL_FillRect(screen, &band, 0);
+    put_text_centered(sound_muted ? "SOUND OFF   (M for sound)" : "SOUND ON   (M to mute)", FOOTER_Y,
+                      rgb(150, 160, 205), 0);
+    if (update) push_rect(band);
+}
+
 // Fresh stars, the background over the whole screen; the buttons follow in the next
 // pass through the redraw flag.
 static void restore_menu(int *redraw) {
@@ -73,6 +86,7 @@ static void restore_menu(int *redraw) {
         SDL_Rect at = {0, 0, 0, 0};
         SDL_BlitSurface(menu_back, nullptr, screen, &at);
     }
+    draw_footer(0);
     push_screen();
     *redraw = 1;
 }
@@ -142,6 +156,10 @@ void main_menu() {
                     selection++;
                     redraw = 1;
                 }
+                break;
+            case SDLK_m:
+                toggle_mute();
+                draw_footer(1);
                 break;
             case SDLK_RETURN:
                 if (entries[selection].run) {

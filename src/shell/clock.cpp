@@ -2,6 +2,7 @@
 #include "shell/clock.h"
 
 #include "shell/display.h"
+#include "shell/input.h"
 #include "shell/sound.h"
 
 int frame_count = 0;
@@ -20,6 +21,7 @@ void clock_use_sdl() {
 }
 
 void WaitFrame() {
+    quit_on_signal();
     if (frame_count % TIMER_FRAMES == 0) timer--;
     frame_count++;
     flush_pushes();
@@ -31,7 +33,10 @@ void WaitFrame() {
     if (clock_seam.frame_hook) clock_seam.frame_hook();
 }
 
-int poll_event(SDL_Event *event) { return SDL_PollEvent(event); }
+int poll_event(SDL_Event *event) {
+    quit_on_signal();
+    return next_event(event);
+}
 
 // How long an unpaced loop rests when no event is waiting.
 static const Uint32 IDLE_POLL_MS = 5;
@@ -39,7 +44,8 @@ static const Uint32 IDLE_POLL_MS = 5;
 int poll_event_idle(SDL_Event *event) {
     flush_pushes();
     if (clock_seam.frame_hook) clock_seam.frame_hook();
-    if (SDL_PollEvent(event)) return 1;
+    quit_on_signal();
+    if (next_event(event)) return 1;
     clock_seam.sleep(IDLE_POLL_MS);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
 #include "shell/startup.h"
 
 Mix_Chunk *snd_bounce, *snd_hit, *snd_color, *snd_kill, *snd_dissolve, *snd_push;
@@ -97,4 +98,27 @@ int menu_jingle(Mix_Chunk *chunk) {
     if (!audio_open) return 0;
     if (rand() % 1000 != 40) return 0;
     return play_sound(chunk);
+}
+
+int sound_muted = 0;
+
+// The mixer's last step: the mixed samples become silence.
+static void silence(void *, Uint8 *stream, int len) { memset(stream, 0, (size_t)len); }
+
+int toggle_mute() {
+    sound_muted = !sound_muted;
+    if (audio_open) Mix_SetPostMix(sound_muted ? silence : nullptr, nullptr);
+    return sound_muted;
+}
+
+void pause_sounds() {
+    if (!audio_open) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void resume_sounds() {
+    if (!audio_open) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }

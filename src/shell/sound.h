@@ -33,3 +33,12 @@ void halt_music();
 // The main menu's 1-in-1000 draw: plays chunk when rand() % 1000 is 40. No draw at
 // all without audio. Returns 1 when the jingle was started.
 int menu_jingle(Mix_Chunk *chunk);
+
+// 1 while the player has switched all sound off (M); kept until the program ends.
+extern int sound_muted;
+// Switches all sound off or on again. The game goes on playing and starting sounds and
+// music as always; only what reaches the speakers is silenced. Returns sound_muted.
+int toggle_mute();
+// Holds the effects and the music where they are (the pause), and lets them go on.
+void pause_sounds();
+void resume_sounds();

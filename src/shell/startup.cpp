@@ -9,6 +9,7 @@
 #include "play/ball.h"
 #include "play/tileset.h"
 #include "shell/display.h"
+#include "shell/input.h"
 #include "shell/sound.h"
 
 Uint32 flags = 0;
@@ -52,6 +53,7 @@ void init() {
         exit(2);
     }
     sdl_up = 1;
+    catch_quit_signals();
     if (TTF_Init() < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         SDL_Quit();
@@ -82,6 +84,7 @@ void init() {
         CleanUp();
         exit(2);
     }
+    open_gamepad();
 }
 
 int load_media() {
@@ -115,6 +118,7 @@ void CleanUp() {
         TTF_Quit();
         ttf_up = 0;
     }
+    close_gamepad();
     close_display();
     if (sdl_up) {
         SDL_Quit();

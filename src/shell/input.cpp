@@ -1,0 +1,154 @@
+// The events the screens see: the display keys taken here, the gamepad translated into
+// key events, and the end of the program on SIGINT or SIGTERM.
+#include "shell/input.h"
+
+#include <cstdlib>
+#include <cstring>
+#include "shell/display.h"
+#include "shell/startup.h"
+
+volatile sig_atomic_t quit_signal = 0;
+
+static SDL_Joystick *pad = nullptr;
+// The direction each stick axis (0 across, 1 up and down) holds: -1, 0 or +1.
+static int stick_held[2] = {0, 0};
+// The hat's directions as last reported.
+static Uint8 hat_held = SDL_HAT_CENTERED;
+
+// Key events translated from one gamepad event, handed out one per call.
+enum { MAX_QUEUED = 8 };
+static SDL_Event queued[MAX_QUEUED];
+static int num_queued = 0, next_queued = 0;
+
+static int add_key(SDL_Event *out, int n, int max, int down, SDLKey sym) {
+    if (n >= max) return n;
+    SDL_Event &e = out[n];
+    memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    return n + 1;
+}
+
+// The key a stick axis stands for when it leans to side (-1 or +1).
+static SDLKey stick_key(int axis, int side) {
+    if (axis == 0) return side < 0 ? SDLK_LEFT : SDLK_RIGHT;
+    return side < 0 ? SDLK_UP : SDLK_DOWN;
+}
+
+int translate_gamepad(const SDL_Event &in, SDL_Event *out, int max) {
+    int n = 0;
+    switch (in.type) {
+        case SDL_JOYAXISMOTION: {
+            int axis = in.jaxis.axis;
+            if (axis > 1) return 0;
+            int side = in.jaxis.value < -STICK_DEAD_ZONE ? -1 : in.jaxis.value > STICK_DEAD_ZONE ? 1 : 0;
+            if (side == stick_held[axis]) return 0;
+            if (stick_held[axis]) n = add_key(out, n, max, 0, stick_key(axis, stick_held[axis]));
+            if (side) n = add_key(out, n, max, 1, stick_key(axis, side));
+            stick_held[axis] = side;
+            return n;
+        }
+        case SDL_JOYHATMOTION: {
+            static const Uint8 bits[4] = {SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN};
+            static const SDLKey keys[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+            Uint8 now = in.jhat.value;
+            // Releases first, so that a roll from left to right ends moving right.
+            for (int i = 0; i < 4; i++)
+                if ((hat_held & bits[i]) && !(now & bits[i])) n = add_key(out, n, max, 0, keys[i]);
+            for (int i = 0; i < 4; i++)
+                if (!(hat_held & bits[i]) && (now & bits[i])) n = add_key(out, n, max, 1, keys[i]);
+            hat_held = now;
+            return n;
+        }
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: {
+            int down = in.type == SDL_JOYBUTTONDOWN;
+            switch (in.jbutton.button) {
+                case PAD_BUTTON_RETURN:
+                    return add_key(out, 0, max, down, SDLK_RETURN);
+                case PAD_BUTTON_ESCAPE:
+                    return add_key(out, 0, max, down, SDLK_ESCAPE);
+                case PAD_BUTTON_START:
+                case PAD_BUTTON_START_ALT:
+                    return add_key(out, 0, max, down, SDLK_PAUSE);
+                default:
+                    return 0;
+            }
+        }
+        default:
+            return 0;
+    }
+}
+
+void reset_gamepad() {
+    stick_held[0] = stick_held[1] = 0;
+    hat_held = SDL_HAT_CENTERED;
+    num_queued = next_queued = 0;
+}
+
+int open_gamepad() {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0 || SDL_NumJoysticks() < 1) return 0;
+    pad = SDL_JoystickOpen(0);
+    if (!pad) return 0;
+    SDL_JoystickEventState(SDL_ENABLE);
+    reset_gamepad();
+    return 1;
+}
+
+void close_gamepad() {
+    if (pad && SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickClose(pad);
+    pad = nullptr;
+}
+
+// F11 and Alt+Return switch full screen at any moment; no screen sees them (F11's
+// release neither), so that typed text and the play keys stay as they were.
+static int display_key(const SDL_Event &e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return 0;
+    SDLKey sym = e.key.keysym.sym;
+    int alt_return = sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+    if (sym != SDLK_F11 && !(alt_return && e.type == SDL_KEYDOWN)) return 0;
+    if (e.type == SDL_KEYDOWN) toggle_fullscreen();
+    return 1;
+}
+
+int next_event(SDL_Event *event) {
+    for (;;) {
+        if (next_queued < num_queued) {
+            *event = queued[next_queued++];
+            return 1;
+        }
+        if (!SDL_PollEvent(event)) return 0;
+        if (display_key(*event)) continue;
+        switch (event->type) {
+            case SDL_JOYAXISMOTION:
+            case SDL_JOYHATMOTION:
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP:
+            case SDL_JOYBALLMOTION:
+                num_queued = translate_gamepad(*event, queued, MAX_QUEUED);
+                next_queued = 0;
+                continue;
+            default:
+                return 1;
+        }
+    }
+}
+
+static void on_quit_signal(int sig) { quit_signal = sig; }
+
+void catch_quit_signals() {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_quit_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+void quit_on_signal() {
+    if (!quit_signal) return;
+    int sig = quit_signal;
+    CleanUp();
+    exit(128 + sig);
+}
