@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "app/media.h"
 #include "effects/stars.h"
 #include "play/actions.h"
 #include "play/ball.h"

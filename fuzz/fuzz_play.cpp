@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "app/media.h"
 #include "fuzz_util.h"
 #include "play/game.h"
 #include "play/level.h"

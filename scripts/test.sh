@@ -1,11 +1,12 @@
 #!/bin/sh
-# Checks the layout of every source file (scripts/format.sh), then sets up, builds and
-# runs the whole test suite headless: on SDL 1.2.15, again on the
-# sdl12-compat runtime, then built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/, where any sanitizer report fails its test), then each fuzz harness for a
-# bounded time (build-fuzz/, clang and libFuzzer): the level reader, the high-score
-# reader, and play on any level file. The suite holds the soak and the
-# real-window test under Xvfb. Exits non-zero on any failure.
+# Checks the layout of every source file (scripts/format.sh) and that calls run one way
+# through src/ (scripts/layers.sh), then sets up, builds and runs the whole test suite
+# headless: on SDL 1.2.15, again on the sdl12-compat runtime, then built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, where any sanitizer
+# report fails its test), then each fuzz harness for a bounded time (build-fuzz/, clang
+# and libFuzzer): the level reader, the high-score reader, and play on any level file.
+# The suite holds the soak and the real-window test under Xvfb. Exits non-zero on any
+# failure.
 #
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
 # frame budget (the soak's own default when unset).
@@ -14,6 +15,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 ./scripts/build.sh
 ./scripts/format.sh
+./scripts/layers.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 

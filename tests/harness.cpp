@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include "app/media.h"
 #include "play/level.h"
 #include "shell/clock.h"
 #include "shell/startup.h"

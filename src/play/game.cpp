@@ -8,9 +8,7 @@
 #include "play/actions.h"
 #include "play/ball.h"
 #include "play/tileset.h"
-#include "screens/codes.h"
-#include "screens/intro_outro.h"
-#include "screens/name_entry.h"
+#include "play/upcalls.h"
 #include "shell/clock.h"
 #include "shell/display.h"
 #include "shell/sound.h"
@@ -97,12 +95,10 @@ static void game_over() {
     put_text_centered(outtxt, 350, white, 0);
     snprintf(outtxt, sizeof outtxt, "with %d points ", score);
     put_text_centered(outtxt, 375, white, 0);
-    int index = curlevel - 1;
-    const char *code = index >= 0 && index < numpassword && passwd[index] ? passwd[index] : "";
-    snprintf(outtxt, sizeof outtxt, "levelpassword is %s", code);
+    snprintf(outtxt, sizeof outtxt, "levelpassword is %s", level_code(curlevel - 1));
     put_text_centered(outtxt, 400, white, 0);
     push_screen();
-    if (manage_score() == 0) wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
+    if (offer_name_entry() == 0) wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
     done = 1;
 }
 
@@ -320,8 +316,8 @@ void play_game() {
 
         if (level_won() || skip) {
             end_level();
-            if (curlevel == numpassword) {
-                outro();
+            if (curlevel == level_count()) {
+                show_outro();
                 done = 1;
             } else {
                 load_newlevel(curlevel, &level);

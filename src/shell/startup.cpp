@@ -1,13 +1,11 @@
 // Start-up and shutdown: SDL, the text library, the audio device, the font, the
-// window, and the media that live for the whole run.
+// window, and the shell's own media that live for the whole run.
 #include "shell/startup.h"
 
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "play/ball.h"
-#include "play/tileset.h"
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/sound.h"
@@ -20,6 +18,7 @@ int audio_rate = 0;
 Uint16 audio_format = 0;
 int audio_channels = 0;
 int audio_open = 0;
+void (*release_media)() = nullptr;
 
 // Libraries opened so far, so that CleanUp after a failure shuts down only those.
 static int sdl_up = 0;
@@ -87,20 +86,13 @@ void init() {
     open_gamepad();
 }
 
-int load_media() {
+void load_shell_media() {
     load_sounds();
-
     killed = load_required_display_bmp("./data/art/killed.bmp", KEY_BLACK, 255);
-
-    load_tileset(0, &tileset);
-    init_Ballstruct(&ball);
-    return 1;
 }
 
 void CleanUp() {
-    free_Tileset(&tileset);
-    free_Ballstruct(&ball);
-    del_level_layer();
+    if (release_media) release_media();
     if (audio_open) {
         free_sounds();
         Mix_CloseAudio();

@@ -1,5 +1,5 @@
-// Program start-up and shutdown: the libraries, the window, the font and the media
-// that live for the whole run.
+// Program start-up and shutdown: the libraries, the window, the font, and the shell's
+// own media that live for the whole run.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -25,11 +25,14 @@ extern int audio_open;
 // Opens SDL, the text library, the audio device, the font and the window; exits with
 // status 2 on a fatal failure.
 void init();
-// Loads the sounds, music, tiles, ball images and the death picture; a missing
-// start-up file ends the program through startup_fail. Returns 1.
-int load_media();
+// Loads the media of the whole run that the shell owns: the sounds and music, then the
+// death picture; a missing start-up file ends the program through startup_fail.
+void load_shell_media();
 // Releases everything loaded and shuts the libraries down; safe after a partial init.
 void CleanUp();
+// Releases the start-up media of the modules above the shell; CleanUp runs it first
+// when it is set (load_media sets it, so the shell needs to know none of them).
+extern void (*release_media)();
 
 // Reports a start-up file that could not be loaded (one line on stderr naming it and
 // the reason), cleans up and exits with status 2.

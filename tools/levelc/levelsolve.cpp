@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include "app/media.h"
 #include "levelsrc.h"
 #include "play/actions.h"
 #include "play/ball.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "app/media.h"
 #include "levelsrc.h"
 #include "play/ball.h"
 #include "play/level.h"

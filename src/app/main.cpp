@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "app/media.h"
 #include "screens/menu.h"
 #include "shell/startup.h"
 

@@ -1,0 +1,14 @@
+// The game's only calls up into the front end (src/screens), which runs the game: the
+// level codes, the name entry after a lost game and the outro after the last level.
+// Every other file of play includes nothing from the screens.
+#pragma once
+
+// The number of levels, which is also the number of level codes.
+int level_count();
+// The code word of the level with index index, or "" for an index without one.
+const char *level_code(int index);
+// Offers the name entry after a lost game: 1 when a name was entered, 0 when the score
+// earned no place in the table.
+int offer_name_entry();
+// The closing screen after the last level; returns when the player leaves it.
+void show_outro();
