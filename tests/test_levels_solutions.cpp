@@ -1,8 +1,11 @@
 // The shipped levels: every level code starts the game at its level, and every level's
-// recorded solution, replayed through the real game loop from that code, completes the
-// level in time without losing a life.
+// recorded solution keeps to a person's pace and, replayed through the real game loop
+// from that code, completes the level at its recorded frame, in time, without losing a
+// life.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "harness.h"
@@ -23,7 +26,56 @@ void start_with_code(const char *code) {
 }
 
 int same_grid(const Level &a, const Level &b) { return memcmp(a.grid, b.grid, sizeof a.grid) == 0; }
+
+// A person's pace: one arrow key down at a time, each held at least 8 frames, and
+// every key event at least 8 frames after the one before. Returns "" or the fault.
+std::string pace_fault(const Timeline &t) {
+    const int MIN_FRAMES = 8;
+    SDLKey held = SDLK_UNKNOWN;
+    for (size_t i = 0; i < t.size(); i++) {
+        const ScriptEvent &e = t[i];
+        std::string at = "frame " + std::to_string(e.frame) + ": ";
+        if (e.key != SDLK_LEFT && e.key != SDLK_RIGHT) return at + "not an arrow key";
+        if (i > 0 && e.frame - t[i - 1].frame < MIN_FRAMES) return at + "too soon after the event before";
+        if (e.type == SDL_KEYDOWN) {
+            if (held != SDLK_UNKNOWN) return at + "a second key pressed while one is held";
+            held = e.key;
+        } else {
+            if (held != e.key) return at + "a release of a key not held";
+            held = SDLK_UNKNOWN;
+        }
+    }
+    return held == SDLK_UNKNOWN ? "" : "a key is never released";
+}
+
+// The frame recorded in the solution's header: "won test of frame N".
+int recorded_won_frame(const std::string &text) {
+    const char *tag = "won test of frame ";
+    size_t at = text.find(tag);
+    return at == std::string::npos ? 0 : atoi(text.c_str() + at + strlen(tag));
+}
 }  // namespace
+
+TEST(LevelSolutionPace, RejectsWhatNoHandCanDo) {
+    struct Case {
+        Timeline t;
+        bool ok;
+    } cases[] = {
+        {{press(10, SDLK_LEFT), release(18, SDLK_LEFT), press(26, SDLK_RIGHT), release(40, SDLK_RIGHT)},
+         true},
+        {{}, true},
+        {{press(10, SDLK_LEFT), release(17, SDLK_LEFT)}, false},
+        {{press(10, SDLK_LEFT), release(20, SDLK_LEFT), press(23, SDLK_RIGHT), release(40, SDLK_RIGHT)},
+         false},
+        {{press(10, SDLK_LEFT), press(20, SDLK_RIGHT), release(30, SDLK_RIGHT)}, false},
+        {{press(10, SDLK_LEFT), release(20, SDLK_RIGHT)}, false},
+        {{release(10, SDLK_LEFT)}, false},
+        {{press(10, SDLK_LEFT)}, false},
+        {{press(10, SDLK_UP), release(20, SDLK_UP)}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.ok, pace_fault(c.t).empty()) << pace_fault(c.t);
+}
 
 TEST(LevelCodes, EachCodeStartsTheGameAtItsLevel) {
     harness_init();
@@ -59,7 +111,10 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     std::string error;
     ASSERT_EQ(1, harness_parse_timeline(text, &timeline, &error)) << path << ": " << error;
     ASSERT_FALSE(timeline.empty());
-    int last = timeline.back().frame;
+    EXPECT_EQ("", pace_fault(timeline)) << path;
+    int recorded = recorded_won_frame(text);
+    ASSERT_GT(recorded, 0) << path << ": no \"won test of frame N\" in its header";
+    int last = std::max(timeline.back().frame, recorded);
 
     start_with_code(passwd[n]);
     ASSERT_EQ(n, curlevel);
@@ -79,8 +134,8 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
         }
     };
     // The time bonus takes at most one frame per 5 seconds left, so the next level is
-    // loaded well within 150 frames of the last input (made in the pass before the
-    // level is found won).
+    // loaded well within 150 frames of the won test (the last input comes at most 8
+    // frames after it).
     const int after = 150;
     if (n < numpassword - 1) {
         harness_run(play_game, timeline, last + after, nullptr, watch);
@@ -102,7 +157,7 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
         EXPECT_EQ(numpassword, curlevel);
     }
     ASSERT_GT(won_frame, 0) << "level " << n << " was not completed";
-    EXPECT_EQ(last + 1, won_frame) << "the level was completed at another frame than recorded";
+    EXPECT_EQ(recorded, won_frame) << "the level was completed at another frame than recorded";
     EXPECT_GT(won_timer, 0) << "time ran out";
     EXPECT_EQ(5, won_lives) << "a life was lost";
     RecordProperty("frames", won_frame);

@@ -12,7 +12,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <xxhash.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -260,8 +262,12 @@ static Timeline parse_or_die(const std::string &text, const std::string &what) {
 // One level's recorded solution, started from its code as the menu starts a game.
 static void level_run(int n) {
     std::string path = std::string(XZ_SOURCE_DIR) + "/levels/level" + std::to_string(n) + ".solution";
-    Timeline t = parse_or_die(harness_read_file(path), path);
+    std::string text = harness_read_file(path);
+    Timeline t = parse_or_die(text, path);
+    // Until 150 frames after the later of the last input and the recorded won test.
     int last = t.empty() ? 0 : t.back().frame;
+    size_t won_at = text.find("won test of frame ");
+    if (won_at != std::string::npos) last = std::max(last, atoi(text.c_str() + won_at + 18));
     strcpy(curpasswd, passwd[n]);
     curlevel = get_password_level();
     if (n == numpassword - 1) {

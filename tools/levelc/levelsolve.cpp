@@ -37,6 +37,8 @@ struct Snap {
     int score;
     int num;
     Action act[MAX_ACTIONS];
+    int held;      // the key held down: -1 left, +1 right, 0 none
+    int last_ev;   // hook frame of the last steering event (a long way back at the start)
     int hist;      // last steering event that led here, -1 for none
     int ev_frame;  // a steering event made on the way here, not yet recorded (-1: none)
     int ev_dx;
@@ -48,6 +50,8 @@ struct Snap {
 void copy_snap(Snap *to, const Snap &from) {
     memcpy(to, &from, offsetof(Snap, act));
     memcpy(to->act, from.act, sizeof(Action) * (size_t)from.num);
+    to->held = from.held;
+    to->last_ev = from.last_ev;
     to->hist = from.hist;
     to->ev_frame = from.ev_frame;
     to->ev_dx = from.ev_dx;
@@ -408,6 +412,12 @@ long estimate(const Snap &s) {
 
 // ---- The search -----------------------------------------------------------------
 
+// A person's pace: a key is held for at least this many frames, and steering events
+// come at least this many frames apart. The human mode keeps one key down at a time:
+// from no key it presses Left or Right, from a held key it releases it.
+enum { HUMAN_FRAMES = 8 };
+const int LONG_AGO = -1000000;
+
 // A steering event: at hook frame `frame`, dx becomes `dx` (press left, press right or
 // release). `parent` is the event before it.
 struct Event {
@@ -423,7 +433,38 @@ struct Found {
     std::vector<Event> path;  // in order
 };
 
-Found solve(const Snap &start, int frame_limit, int width, int verbose) {
+struct SearchOptions {
+    int human;        // 1: keys held and events spaced HUMAN_FRAMES apart
+    int first;        // hook frame of the start state: passes first+1.. are played
+    int frame_limit;  // the last pass to play
+    int width;
+    int verbose;
+    int goal_hits;  // stop at the first frame whose best state needs at most this many
+                    // hits (-1: search until the level is won)
+};
+
+// Identity of a state for merging: its play state, and in the human mode the key held
+// and how soon the next event may come.
+uint64_t state_key(const Snap &s, uint64_t gh, int frame, int human) {
+    uint64_t h = snap_key(s, gh);
+    if (!human) return h;
+    int32_t v[2] = {s.held, std::min((int)HUMAN_FRAMES, frame - s.last_ev)};
+    return fnv(h, v, sizeof v);
+}
+
+std::vector<Event> path_to(int hist) {
+    std::vector<Event> p;
+    for (int e = hist; e >= 0; e = events[e].parent)
+        p.push_back(events[e]);
+    std::reverse(p.begin(), p.end());
+    return p;
+}
+
+// The beam search from `start` (at hook frame o.first; its held and last_ev say what the
+// keys are doing). A state chooses the input of the hook frame before each pass, then
+// plays the pass. Returns the way to the won test, or with goal_hits set, the way to the
+// best state of the first frame that reaches the goal or of the last frame played.
+Found solve(const Snap &start, const SearchOptions &o) {
     Found res = {0, 0, {}};
     long sims = 0, deaths = 0;
     events.clear();
@@ -433,57 +474,78 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
     beam[0].ev_frame = -1;
     beam[0].events = 0;
     uint64_t gh = grid_hash(beam[0].code);
-    beam[0].key = snap_key(beam[0], gh);
+    beam[0].key = state_key(beam[0], gh, o.first, o.human);
     beam[0].h = estimate(beam[0]);
+    const int width = o.width;
     next.reserve((size_t)width * 3);
     Snap child;
     long best_h = beam[0].h;
     std::unordered_set<uint64_t> seen;
-    for (int frame = 1; frame <= frame_limit; frame++) {
-        // Each state picks the input of the previous pass (none before the first) and
-        // then plays pass `frame`.
+    for (int frame = o.first + 1; frame <= o.frame_limit; frame++) {
+        const int hook = frame - 1;  // the input chosen now is pushed at this hook frame
         next.clear();
         seen.clear();
         for (const Snap &s : beam) {
-            for (int dx = -1; dx <= 1; dx++) {
-                if (frame == 1 && dx != s.dx) continue;
+            // The choices: -2 keeps the keys as they are; otherwise the new dx.
+            int choice[3], nc = 0;
+            choice[nc++] = -2;
+            if (hook >= 1) {
+                if (!o.human) {
+                    for (int dx = -1; dx <= 1; dx++)
+                        if (dx != s.dx) choice[nc++] = dx;
+                } else if (hook - s.last_ev >= HUMAN_FRAMES) {
+                    if (s.held) {
+                        choice[nc++] = 0;
+                    } else {
+                        choice[nc++] = -1;
+                        choice[nc++] = 1;
+                    }
+                }
+            }
+            for (int ci = 0; ci < nc; ci++) {
+                int ev = choice[ci];
                 snap_to_game(s);
-                ball.dx = dx;
+                if (ev != -2) ball.dx = ev;
                 int outcome = play_frame();
                 sims++;
                 if (outcome < 0) {
                     deaths++;
                     continue;
                 }
+                int made = ev != -2;
                 if (outcome > 0) {
-                    // Won at the won test of pass `frame`: the last input no longer
-                    // matters. It is always a release, which leaves the next level's
-                    // ball still and marks the end of the timeline.
+                    // Won at the won test of this pass: the input just chosen no longer
+                    // matters. The frame-exact timeline ends with a release there, which
+                    // leaves the next level's ball still; a person lets a held key go as
+                    // soon as the pace allows, and with no key held the timeline ends.
                     res.ok = 1;
                     res.won_frame = frame;
-                    for (int e = s.hist; e >= 0; e = events[e].parent)
-                        res.path.push_back(events[e]);
-                    std::reverse(res.path.begin(), res.path.end());
-                    res.path.push_back({-1, frame - 1, 0});
+                    res.path = path_to(s.hist);
+                    if (!o.human)
+                        res.path.push_back({-1, hook, 0});
+                    else if (s.held)
+                        res.path.push_back({-1, std::max(hook, s.last_ev + HUMAN_FRAMES), 0});
                     return res;
                 }
                 copy_snap(&child, s);
                 game_to_snap(&child);
                 child.ev_frame = -1;
-                if (dx != s.dx) {
-                    child.ev_frame = frame - 1;
-                    child.ev_dx = dx;
+                if (made) {
+                    child.ev_frame = hook;
+                    child.ev_dx = ev;
                     child.events = s.events + 1;
+                    child.last_ev = hook;
+                    child.held = ev < 0 ? -1 : ev > 0 ? 1 : 0;
                 }
                 uint64_t g = grid_hash(child.code);
-                child.key = snap_key(child, g);
+                child.key = state_key(child, g, frame, o.human);
                 if (!seen.insert(child.key).second) continue;
                 child.h = estimate(child);
                 next.push_back(child);
             }
         }
         if (next.empty()) {
-            if (verbose) fprintf(stderr, "  frame %d: every way dies\n", frame);
+            if (o.verbose) fprintf(stderr, "  frame %d: every way dies\n", frame);
             return res;
         }
         std::vector<size_t> order(next.size());
@@ -528,7 +590,13 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
                 b.ev_frame = -1;
             }
         }
-        if (verbose && (beam[0].h / 100000 != best_h / 100000 || frame % 500 == 0)) {
+        if (o.goal_hits >= 0 && (beam[0].h / 100000 <= o.goal_hits || frame == o.frame_limit)) {
+            res.ok = 1;
+            res.won_frame = 0;
+            res.path = path_to(beam[0].hist);
+            return res;
+        }
+        if (o.verbose && (beam[0].h / 100000 != best_h / 100000 || frame % 500 == 0)) {
             fprintf(stderr,
                     "  frame %d: %ld hits left, estimate %ld, beam %zu; best ball at (%d, %d), %s; %ld of "
                     "%ld moves died\n",
@@ -536,7 +604,7 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
                     color_name(beam[0].color), deaths, sims);
         }
         best_h = beam[0].h;
-        if (verbose > 1 && frame % 2000 == 0) {
+        if (o.verbose > 1 && frame % 2000 == 0) {
             // The best state's grid, for a look at where the search is stuck.
             for (int r = 0; r < VISIBLE_ROWS; r++) {
                 char row[VISIBLE_COLS + 1];
@@ -550,7 +618,7 @@ Found solve(const Snap &start, int frame_limit, int width, int verbose) {
             }
         }
     }
-    if (verbose) fprintf(stderr, "  out of time\n");
+    if (o.verbose) fprintf(stderr, "  out of time\n");
     return res;
 }
 
@@ -634,27 +702,105 @@ int check_by_replay(int n, const Found &f, int limit) {
     return replay.completed_frame == f.won_frame && replay.lives_then == START_LIVES && replay.timer_then > 0;
 }
 
+// ---- The jitter check -------------------------------------------------------------
+
+// A bot that plays as a person with slow hands: every HUMAN_FRAMES frames it plans
+// afresh from the real state (a short beam search at the human pace, to two hits further
+// on), and issues the events its plan makes in the next HUMAN_FRAMES frames; each lands
+// 0 to 4 frames late, at random. The events already issued count as done for its next
+// plan, though they may not have landed yet. Returns the pass whose won test completed
+// the level, 0 when the ball died and -1 when time ran out; `landed` gets the events as
+// they reached the game.
+enum { MAX_LAG = 4, REPLAN_HORIZON = 700 };
+
+int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vector<Event> *landed) {
+    uint64_t rng = 0x9E3779B97F4A7C15ull * (seed + 1);
+    auto lag = [&] {
+        rng ^= rng << 13;
+        rng ^= rng >> 7;
+        rng ^= rng << 17;
+        return (int)(rng % (MAX_LAG + 1));
+    };
+    static Snap real, plan_start;
+    copy_snap(&real, start);
+    int held = 0, last_issue = LONG_AGO, planned_dx = start.dx;
+    struct Pending {
+        int at, dx;
+    };
+    std::vector<Pending> pending;
+    landed->clear();
+    for (int frame = 1; frame <= limit; frame++) {
+        int hook = frame - 1;
+        if (hook >= 1 && (hook - 1) % HUMAN_FRAMES == 0) {
+            copy_snap(&plan_start, real);
+            plan_start.dx = planned_dx;
+            plan_start.held = held;
+            plan_start.last_ev = last_issue;
+            long hits = estimate(plan_start) / 100000;
+            SearchOptions o = {1,     hook, std::min(limit, hook + REPLAN_HORIZON),
+                               width, 0,    (int)std::max(0L, hits - 2)};
+            Found plan = solve(plan_start, o);
+            for (const Event &e : plan.path) {
+                if (e.frame >= hook + HUMAN_FRAMES) break;
+                if (e.frame < hook) continue;
+                held = e.dx < 0 ? -1 : e.dx > 0 ? 1 : 0;
+                last_issue = e.frame;
+                planned_dx = e.dx;
+                pending.push_back({e.frame + lag(), e.dx});
+            }
+        }
+        for (size_t i = 0; i < pending.size();) {
+            if (pending[i].at == hook) {
+                real.dx = pending[i].dx;
+                landed->push_back({-1, hook, pending[i].dx});
+                pending.erase(pending.begin() + (long)i);
+            } else {
+                i++;
+            }
+        }
+        snap_to_game(real);
+        int outcome = play_frame();
+        if (outcome < 0) return 0;
+        if (outcome > 0) {
+            if (held) landed->push_back({-1, std::max(hook, last_issue + MAX_LAG + 1), 0});
+            return frame;
+        }
+        game_to_snap(&real);
+        // A bounce turns dx round; the bot's next plan starts from what the game did.
+        if (pending.empty()) planned_dx = real.dx;
+    }
+    return -1;
+}
+
 Uint32 fake_ms = 0;
 Uint32 fake_ticks() { return fake_ms; }
 void fake_sleep(Uint32 ms) { fake_ms += ms; }
 
 int usage() {
     fprintf(stderr,
-            "usage: levelsolve [--beam W] [--out DIR] [-v] N...\n"
+            "usage: levelsolve [--beam W] [--any-pace] [--out DIR] [-v] N...\n"
+            "       levelsolve --jitter SEEDS [--beam W] N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
-            "(default: the source tree's levels/) for each level index N.\n");
+            "(default: the source tree's levels/) for each level index N, held at a\n"
+            "person's pace unless --any-pace. --jitter runs the jitter check instead with\n"
+            "seeds 0..SEEDS-1 (--beam then sets the bot's plan width, 60 by default).\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    int width = 600, verbose = 1;
+    int width = 0, verbose = 1, human = 1, jitter = 0;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--beam") && i + 1 < argc) {
             width = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--any-pace")) {
+            human = 0;
+        } else if (!strcmp(argv[i], "--jitter") && i + 1 < argc) {
+            jitter = atoi(argv[++i]);
+            if (jitter < 1) return usage();
         } else if (!strcmp(argv[i], "-v")) {
             verbose = 2;
         } else if (!strcmp(argv[i], "--out") && i + 1 < argc) {
@@ -665,6 +811,7 @@ int main(int argc, char **argv) {
             return usage();
         }
     }
+    if (!width) width = jitter ? 60 : 600;
     if (which.empty() || width < 1) return usage();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -715,7 +862,40 @@ int main(int argc, char **argv) {
         int limit = TIMER_FRAMES * (seconds - 1);
         fprintf(stderr, "level %d \"%s\": %d:%02d, up to %d frames\n", n, src.name.c_str(), level.minutes,
                 level.seconds, limit);
-        Found f = solve(start, limit, width, verbose);
+        start.held = 0;
+        start.last_ev = LONG_AGO;
+        if (jitter) {
+            int fair = 0;
+            std::string detail;
+            for (int seed = 0; seed < jitter; seed++) {
+                std::vector<Event> landed;
+                int won = jitter_run(start, limit, (unsigned)seed, width, &landed);
+                char part[64];
+                if (won > 0) {
+                    Found f = {1, won, landed};
+                    if (!check_by_replay(n, f, limit + 100)) {
+                        fprintf(stderr, "level %d seed %d: the bot's run did not replay through play_game\n",
+                                n, seed);
+                        failed = 1;
+                        snprintf(part, sizeof part, " %d:replay", seed);
+                    } else {
+                        fair++;
+                        snprintf(part, sizeof part, " %d:%ds", seed,
+                                 seconds - (won + TIMER_FRAMES - 1) / TIMER_FRAMES);
+                    }
+                } else {
+                    snprintf(part, sizeof part, " %d:%s", seed, won == 0 ? "died" : "time");
+                }
+                detail += part;
+                fprintf(stderr, "level %d seed %d:%s\n", n, seed, part + std::to_string(seed).size() + 2);
+            }
+            printf("jitter level %d: %d/%d %s;%s\n", n, fair, jitter,
+                   fair * 10 >= 9 * jitter ? "fair" : "UNFAIR", detail.c_str());
+            fflush(stdout);
+            continue;
+        }
+        SearchOptions opts = {human, 0, limit, width, verbose, -1};
+        Found f = solve(start, opts);
         if (!f.ok) {
             fprintf(stderr, "level %d: no solution found\n", n);
             failed = 1;
@@ -740,7 +920,8 @@ int main(int argc, char **argv) {
         fprintf(o, "# Level %d \"%s\" (code %s), found by levelsolve.\n", n, src.name.c_str(), passwd[n]);
         fprintf(o, "# Completed at the won test of frame %d of %d allowed: at least %d s of %d:%02d left.\n",
                 f.won_frame, limit, left, level.minutes, level.seconds);
-        fprintf(o, "# Lines: <hook frame> press|release <key>.\n");
+        fprintf(o, "# Lines: <hook frame> press|release <key>%s.\n",
+                human ? "; each key held at least 8 frames, events at least 8 frames apart" : "");
         fputs(timeline_text(f).c_str(), o);
         fclose(o);
         fprintf(stderr,

@@ -1,0 +1,35 @@
+#!/bin/sh
+# The jitter check of every level: a bot that plans afresh from the real state every 8
+# frames, at a person's pace, while each of its key events lands 0 to 4 frames late
+# (levelsolve --jitter). A level is fair when at least 9 of 10 seeds complete it in time
+# without losing a ball. Writes levels/jitter.txt, one line per level with the seconds
+# left (or "died", "time") of each seed; exits non-zero when a level is unfair. Takes
+# about an hour of processor time, spread over the cores.
+#
+#   scripts/jitter.sh [build dir] [level ...]      (default build/, every level)
+# XZ_JITTER_SEEDS (10) sets the number of seeds.
+set -e
+cd "$(dirname "$0")/.."
+build=${1:-build}
+[ $# -gt 0 ] && shift
+seeds=${XZ_JITTER_SEEDS:-10}
+levels=${*:-$(seq 0 17)}
+if [ "$build" = build ]; then ./scripts/build.sh; fi
+cmake --build "$build" -j"$(nproc)" --target data_levels levelsolve
+build=$(cd "$build" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# One process per level, as many at once as there are cores.
+printf '%s\n' $levels | (cd "$build" &&
+    xargs -P "$(nproc)" -I N sh -c "./tools/levelc/levelsolve --jitter $seeds N >'$out/N.txt' 2>'$out/N.log' || true")
+{
+    echo "# levelsolve --jitter $seeds: per level, the seeds that completed it in time without"
+    echo "# losing a ball, and each seed's seconds left (died: lost a ball; time: ran out)."
+    for n in $levels; do
+        cat "$out/$n.txt"
+    done
+} >"$out/all.txt"
+if [ -z "$*" ]; then cp "$out/all.txt" levels/jitter.txt; fi
+cat "$out/all.txt"
+! grep -q UNFAIR "$out/all.txt"
