@@ -146,9 +146,7 @@ static void draw_pause_panel() {
     read_level_name(curlevel - 1, name, sizeof name);
     snprintf(outtxt, sizeof outtxt, name[0] ? "LEVEL %02d  %s" : "LEVEL %02d", curlevel, name);
     put_text_centered(outtxt, PANEL_Y + 52, cyan, 0);
-    int index = curlevel - 1;
-    const char *code = index >= 0 && index < numpassword && passwd[index] ? passwd[index] : "";
-    snprintf(outtxt, sizeof outtxt, "CODE  %s", code);
+    snprintf(outtxt, sizeof outtxt, "CODE  %s", level_code(curlevel - 1));
     put_text_centered(outtxt, PANEL_Y + 77, cyan, 0);
     put_text_centered("P, PAUSE OR RETURN  play on", PANEL_Y + 115, white, 0);
     put_text_centered("ESCAPE  back to the menu", PANEL_Y + 140, white, 0);
