@@ -9,7 +9,8 @@ fonts-dejavu-core
 libgtest-dev googletest libbenchmark-dev libxxhash-dev
 clang libclang-rt-14-dev clang-format
 xvfb xauth xdotool x11-apps imagemagick sox
-desktop-file-utils man-db dpkg-dev file"
+desktop-file-utils appstream man-db file
+dpkg-dev debhelper fakeroot lintian"
 
 missing=""
 for p in $PACKAGES; do

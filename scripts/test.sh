@@ -1,12 +1,13 @@
 #!/bin/sh
 # Checks the layout of every source file (scripts/format.sh) and that calls run one way
 # through src/ (scripts/layers.sh), then sets up, builds and runs the whole test suite
-# headless: on SDL 1.2.15, again on the sdl12-compat runtime, then built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, where any sanitizer
-# report fails its test), then each fuzz harness for a bounded time (build-fuzz/, clang
-# and libFuzzer): the level reader, the high-score reader, and play on any level file.
-# The suite holds the soak and the real-window test under Xvfb. Exits non-zero on any
-# failure.
+# headless: on SDL 1.2.15, again on the sdl12-compat runtime, then the Debian packages
+# (built from a scratch copy, checked with lintian and the validators, installed and
+# started as an unprivileged player), then built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/, where any sanitizer report fails its test),
+# then each fuzz harness for a bounded time (build-fuzz/, clang and libFuzzer): the level
+# reader, the high-score reader, and play on any level file. The suite holds the soak and
+# the real-window test under Xvfb. Exits non-zero on any failure.
 #
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
 # frame budget (the soak's own default when unset).
@@ -34,6 +35,9 @@ if [ -z "$compat" ]; then
 fi
 stage "Tests on sdl12-compat ($compat)"
 (cd build && LD_PRELOAD="$compat" ctest --output-on-failure -j"$jobs")
+
+stage "Debian packages (dpkg-buildpackage, lintian, installed and started)"
+sh packaging/tests/test_deb.sh "$root"
 
 stage "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 # Leaks inside the third-party libraries are suppressed by name (scripts/lsan.supp,
