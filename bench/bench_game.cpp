@@ -21,13 +21,10 @@
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "shell/text.h"
+#include "support.h"
 
 namespace {
 typedef std::chrono::steady_clock Clock;
-
-Uint32 fake_now = 1000;
-Uint32 fake_ticks() { return fake_now; }
-void no_sleep(Uint32 ms) { fake_now += ms; }
 
 // The busy level: a walled field with 30 gates, a ball bouncing in its own column and
 // 130 blocks for the animations; a skorpion out of sight keeps it from being won.
@@ -110,18 +107,7 @@ void start_game() {
     Level l = busy_level();
     if (!save_level("./data/level/level0.dat", &l)) exit(2);
     load_level("./data/level/level0.dat", &level);
-    clock_seam.ticks = fake_ticks;
-    clock_seam.sleep = no_sleep;
-}
-
-void push_key(SDLKey key) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
+    use_fake_clock(nullptr);
 }
 
 // Drives a real loop one pass per iteration: the frame hook ends each iteration, so an
@@ -151,7 +137,7 @@ void loop_hook() {
         run.passes_us.push_back(std::chrono::duration<double, std::micro>(now - run.last).count());
     if (!run.state->KeepRunning()) {
         run.finished = 1;
-        push_key(SDLK_ESCAPE);
+        push_key(SDL_KEYDOWN, SDLK_ESCAPE);
         return;
     }
     run.timing = 1;
@@ -194,7 +180,7 @@ void play_body() {
 // keeps the idle intro from coming back.
 int menu_frames = 0;
 void menu_pass_setup() {
-    if (++menu_frames % 200 == 0) push_key(SDLK_UP);
+    if (++menu_frames % 200 == 0) push_key(SDL_KEYDOWN, SDLK_UP);
 }
 }  // namespace
 
@@ -216,7 +202,7 @@ BENCHMARK(BM_PlayPass)
 static void BM_MenuFrame(benchmark::State &state) {
     menu_frames = 0;
     start_game();
-    push_key(SDLK_SPACE);  // leaves the intro in its first frame
+    push_key(SDL_KEYDOWN, SDLK_SPACE);  // leaves the intro in its first frame
     drive(state, main_menu, 20, menu_pass_setup);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);

@@ -18,25 +18,12 @@
 #include "screens/highscores.h"
 #include "shell/clock.h"
 #include "shell/startup.h"
+#include "support.h"
 
 static const int PLAY_FRAMES = 200;
 static const uint8_t *script = nullptr;
 static size_t script_len = 0;
 static int frame = 0;
-static Uint32 fake_now = 1000;
-
-static Uint32 fake_ticks() { return fake_now; }
-static void fake_sleep(Uint32 ms) { fake_now += ms; }
-
-static void push_key(int type, SDLKey key) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = (Uint8)type;
-    e.key.type = (Uint8)type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
 
 // One key a frame from the script; past the frame budget, the keys that leave.
 static void steer() {
@@ -79,9 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (system(cmd.c_str()) != 0 || chdir(dir.c_str()) != 0) fuzz_fail("cannot make the game directory");
     init();
     load_media();
-    clock_seam.ticks = fake_ticks;
-    clock_seam.sleep = fake_sleep;
-    clock_seam.frame_hook = steer;
+    use_fake_clock(steer);
     return 0;
 }
 

@@ -17,7 +17,6 @@
 #include "shell/startup.h"
 #include "shell/text.h"
 
-Uint32 harness_ticks = 1000;
 int harness_frame = 0;
 
 namespace {
@@ -28,12 +27,9 @@ int stop_at = 0;
 const std::function<void()> *stop_fn = nullptr;
 const std::function<void()> *frame_fn = nullptr;
 
-Uint32 fake_ticks() { return harness_ticks; }
-void fake_sleep(Uint32 ms) { harness_ticks += ms; }
-
 void push(const ScriptEvent &se) {
     if (se.type == SDL_KEYDOWN || se.type == SDL_KEYUP) {
-        harness_push_key(se.type, se.key);
+        push_key(se.type, se.key);
         return;
     }
     SDL_Event e;
@@ -70,9 +66,7 @@ void harness_init() {
         atexit(harness_cleanup);
         started = 1;
     }
-    clock_seam.ticks = fake_ticks;
-    clock_seam.sleep = fake_sleep;
-    clock_seam.frame_hook = hook;
+    use_fake_clock(hook);
 }
 
 SDLKey harness_key(const std::string &name) {
@@ -178,13 +172,6 @@ void harness_leave_temp_dir() {
     temp_dir.clear();
 }
 
-static Uint32 surface_pixel(SDL_Surface *s, int x, int y) {
-    Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    return v;
-}
-
 int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h) {
     SDL_Surface *line = render_text(text, colour);
     if (!line || !screen) return 0;
@@ -192,27 +179,16 @@ int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max
     SDL_FreeSurface(line);
     if (!conv) return 0;
     int ok = 1;
-    SDL_LockSurface(screen);
-    SDL_LockSurface(conv);
     int h = max_h > 0 && max_h < conv->h ? max_h : conv->h;
     for (int j = 0; j < h && ok; j++)
         for (int i = 0; i < conv->w && ok; i++) {
-            Uint32 want = surface_pixel(conv, i, j);
+            Uint32 want = read_pixel(conv, i, j);
             int sx = x + i, sy = y + j;
             if (want == 0 || sx < 0 || sy < 0 || sx >= screen->w || sy >= screen->h) continue;
-            ok = surface_pixel(screen, sx, sy) == want;
+            ok = read_pixel(screen, sx, sy) == want;
         }
-    SDL_UnlockSurface(conv);
-    SDL_UnlockSurface(screen);
     SDL_FreeSurface(conv);
     return ok;
-}
-
-void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b) {
-    SDL_LockSurface(screen);
-    Uint32 v = surface_pixel(screen, x, y);
-    SDL_UnlockSurface(screen);
-    SDL_GetRGB(v, screen->format, r, g, b);
 }
 
 std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &levels) {
@@ -248,11 +224,6 @@ std::string harness_read_file(const std::string &path) {
     return s;
 }
 
-Uint16 screen_px(int x, int y) { return *(Uint16 *)((Uint8 *)screen->pixels + screen->pitch * y + 2 * x); }
-Uint16 surf_px(SDL_Surface *s, int x, int y) {
-    return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x);
-}
-
 static std::map<std::string, SDL_Surface *> pictures;
 
 SDL_Surface *picture(const std::string &name) {
@@ -276,22 +247,12 @@ double shown(SDL_Surface *img, int x, int y, int step) {
     int seen = 0, same = 0;
     for (int j = 0; j < img->h; j += step)
         for (int i = 0; i < img->w; i += step) {
-            Uint16 want = surf_px(img, i, j);
+            Uint32 want = read_pixel(img, i, j);
             if (!want || x + i >= 800 || y + j >= 600) continue;
             seen++;
-            same += screen_px(x + i, y + j) == want;
+            same += read_pixel(screen, x + i, y + j) == want;
         }
     return seen ? (double)same / seen : 0;
-}
-
-void harness_push_key(int type, SDLKey key) {
-    SDL_Event e;
-    SDL_memset(&e, 0, sizeof e);
-    e.type = (Uint8)type;
-    e.key.type = (Uint8)type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
 }
 
 struct FileSizeLimit::Saved {

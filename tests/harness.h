@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "play/level.h"
+#include "support.h"
 
 // One scripted input: at hook frame `frame` (counted from the start of the run, the
 // first WaitFrame or idle poll is frame 1), push the event into SDL's queue.
@@ -17,10 +18,9 @@ struct ScriptEvent {
 typedef std::vector<ScriptEvent> Timeline;
 
 // Starts SDL with the dummy drivers, runs init() and load_media() once per process, and
-// installs the instant clock. Safe to call from every test.
+// installs the fake clock (support.h) with the harness's frame hook. Safe to call from
+// every test.
 void harness_init();
-// The fake tick count in milliseconds.
-extern Uint32 harness_ticks;
 // Hook frames counted since the last harness_run began.
 extern int harness_frame;
 
@@ -38,9 +38,6 @@ SDLKey harness_key(const std::string &name);
 int harness_run(const std::function<void()> &body, const Timeline &timeline, int stop_frame = 0,
                 const std::function<void()> &at_stop = nullptr,
                 const std::function<void()> &every_frame = nullptr);
-
-// Pushes a key press or release (type SDL_KEYDOWN or SDL_KEYUP) into SDL's queue now.
-void harness_push_key(int type, SDLKey key);
 
 // While alive, writes past limit bytes fail (even for root), as on a full disk.
 struct FileSizeLimit {
@@ -69,8 +66,6 @@ void harness_leave_temp_dir();
 // compared, since the star fields may run through them. With max_h above 0 only the
 // line's top max_h pixel rows are compared (for lines that a later line overlaps).
 int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h = 0);
-// The screen pixel at (x, y) as 8-bit red, green and blue.
-void harness_pixel_rgb(int x, int y, Uint8 *r, Uint8 *g, Uint8 *b);
 
 // Moves into a fresh temporary directory like harness_enter_temp_dir, with data/mus,
 // data/tiles and data/font linked to the build's data as well, the build's high-score
@@ -82,9 +77,6 @@ std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &lev
 // The whole content of a file, or "" when it cannot be read.
 std::string harness_read_file(const std::string &path);
 
-// A 16-bit pixel of the screen, or of surface s (which must be 16-bit).
-Uint16 screen_px(int x, int y);
-Uint16 surf_px(SDL_Surface *s, int x, int y);
 // A picture of data/art in the screen's format (black stays 0), loaded once until
 // free_pictures releases them all.
 SDL_Surface *picture(const std::string &name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "play/actions.h"
+#include "support.h"
 
 namespace {
 // Colours exactly representable in the 16-bit playfield surface.
@@ -46,10 +47,8 @@ struct Queue : testing::Test {
         remove_all_actions();
     }
     bool is(int x, int y, const Uint8 c[3]) {
-        Uint16 v = ((Uint16 *)scr->pixels)[y * scr->pitch / 2 + x];
-        Uint8 r, g, b;
-        SDL_GetRGB(v, scr->format, &r, &g, &b);
-        return r == c[0] && g == c[1] && b == c[2];
+        SDL_Color seen = read_rgb(scr, x, y);
+        return seen.r == c[0] && seen.g == c[1] && seen.b == c[2];
     }
     void frame() { do_action(&lvl, scr, &ts); }
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ struct SurfaceFree {
 using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 Picture load(const std::string &path) { return Picture(SDL_LoadBMP(path.c_str())); }
-
-SDL_Color rgb_at(SDL_Surface *s, int x, int y) {
-    SDL_LockSurface(s);
-    const Uint8 *p = (const Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    SDL_UnlockSurface(s);
-    SDL_Color c = {0, 0, 0, 0};
-    SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
-    return c;
-}
 
 bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 bool is_black(SDL_Color c) { return c.r == 0 && c.g == 0 && c.b == 0; }
@@ -106,12 +96,12 @@ TEST(Art, BallsAreKeyedRoundAndOfFiveDistinctColours) {
         std::string path = "./data/tiles/ball" + std::to_string(n) + ".bmp";
         Picture b = load(path);
         ASSERT_TRUE(b) << path;
-        SDL_Color key = rgb_at(b.get(), 0, 0);
+        SDL_Color key = read_rgb(b.get(), 0, 0);
         // The key fills every corner, so the ball shows round; the middle is the ball.
-        EXPECT_TRUE(same(rgb_at(b.get(), b->w - 1, 0), key)) << path;
-        EXPECT_TRUE(same(rgb_at(b.get(), 0, b->h - 1), key)) << path;
-        EXPECT_TRUE(same(rgb_at(b.get(), b->w - 1, b->h - 1), key)) << path;
-        EXPECT_FALSE(same(rgb_at(b.get(), b->w / 2, b->h / 2), key)) << path;
+        EXPECT_TRUE(same(read_rgb(b.get(), b->w - 1, 0), key)) << path;
+        EXPECT_TRUE(same(read_rgb(b.get(), 0, b->h - 1), key)) << path;
+        EXPECT_TRUE(same(read_rgb(b.get(), b->w - 1, b->h - 1), key)) << path;
+        EXPECT_FALSE(same(read_rgb(b.get(), b->w / 2, b->h / 2), key)) << path;
         // The ball's own colour: the mean of the ring between the mark in the middle and the rim.
         double sum[3] = {0, 0, 0};
         int count = 0;
@@ -119,7 +109,7 @@ TEST(Art, BallsAreKeyedRoundAndOfFiveDistinctColours) {
             for (int x = 0; x < b->w; x++) {
                 double d = std::hypot(x + 0.5 - b->w / 2.0, y + 0.5 - b->h / 2.0);
                 if (d < b->w * 0.3 || d > b->w * 0.4) continue;
-                SDL_Color c = rgb_at(b.get(), x, y);
+                SDL_Color c = read_rgb(b.get(), x, y);
                 sum[0] += c.r;
                 sum[1] += c.g;
                 sum[2] += c.b;
@@ -146,9 +136,9 @@ TEST(Art, KeyedPicturesHaveBlackAroundAndAVisibleMiddle) {
     for (const std::string &name : keyed) {
         Picture p = load("./data/art/" + name + ".bmp");
         ASSERT_TRUE(p) << name;
-        EXPECT_TRUE(is_black(rgb_at(p.get(), 0, 0))) << name;
-        EXPECT_TRUE(is_black(rgb_at(p.get(), p->w - 1, p->h - 1))) << name;
-        EXPECT_TRUE(shows_on_screen(rgb_at(p.get(), p->w / 2, p->h / 2))) << name;
+        EXPECT_TRUE(is_black(read_rgb(p.get(), 0, 0))) << name;
+        EXPECT_TRUE(is_black(read_rgb(p.get(), p->w - 1, p->h - 1))) << name;
+        EXPECT_TRUE(shows_on_screen(read_rgb(p.get(), p->w / 2, p->h / 2))) << name;
     }
 }
 
@@ -164,7 +154,8 @@ TEST(Art, PlainButtonCoversEverythingTheSelectedOneDrew) {
         int leftovers = 0;
         for (int y = 0; y < sel->h; y++)
             for (int x = 0; x < sel->w; x++)
-                if (shows_on_screen(rgb_at(sel.get(), x, y)) && !shows_on_screen(rgb_at(plain.get(), x, y)))
+                if (shows_on_screen(read_rgb(sel.get(), x, y)) &&
+                    !shows_on_screen(read_rgb(plain.get(), x, y)))
                     leftovers++;
         EXPECT_EQ(leftovers, 0) << b;
     }
@@ -188,7 +179,7 @@ TEST(Art, AreasForTextAndStarsArePlainBlack) {
         int off = 0;
         for (int y = a.y0; y < a.y1; y++)
             for (int x = a.x0; x < a.x1; x++)
-                if (!is_black(rgb_at(p.get(), x, y))) off++;
+                if (!is_black(read_rgb(p.get(), x, y))) off++;
         EXPECT_EQ(off, 0) << a.picture << " (" << a.x0 << "," << a.y0 << ")-(" << a.x1 << "," << a.y1 << ")";
     }
 }

@@ -7,12 +7,9 @@
 #include "play/ball.h"
 #include "play/game.h"
 #include "shell/clock.h"
+#include "support.h"
 
 namespace {
-Uint32 fake_now = 0;
-Uint32 fake_ticks() { return fake_now; }
-void fake_sleep(Uint32 ms) { fake_now += ms; }
-
 // An empty level in memory and a 16 x 16 ball; the real ball (its images) comes back
 // afterwards. The instant clock makes a step that waited for frames fail at once.
 struct Move : testing::Test {
@@ -21,9 +18,7 @@ struct Move : testing::Test {
     void SetUp() override {
         saved_ball = ball;
         saved_clock = clock_seam;
-        clock_seam.ticks = fake_ticks;
-        clock_seam.sleep = fake_sleep;
-        clock_seam.frame_hook = nullptr;
+        use_fake_clock(nullptr);
         reset();
     }
     void reset() {

@@ -1,29 +1,20 @@
 // Frame clock: pacing from the tick read before the sleep, and the 55-frame timer.
 #include <gtest/gtest.h>
-#include <vector>
 #include "shell/clock.h"
+#include "support.h"
 
 namespace {
-Uint32 now_ms;
-std::vector<Uint32> sleeps;
-Uint32 fake_ticks() { return now_ms; }
-void fake_sleep(Uint32 ms) {
-    sleeps.push_back(ms);
-    now_ms += ms;
-}
 
 struct FrameClock : testing::Test {
     ClockSeam saved;
     void SetUp() override {
         saved = clock_seam;
-        clock_seam.ticks = fake_ticks;
-        clock_seam.sleep = fake_sleep;
-        clock_seam.frame_hook = nullptr;
+        use_fake_clock(nullptr);
         frame_count = 0;
         next_tick = 0;
         timer = 300;
-        now_ms = 1000;
-        sleeps.clear();
+        fake_ticks_ms = 1000;
+        fake_sleeps = 0;
     }
     void TearDown() override { clock_seam = saved; }
 };
@@ -33,7 +24,7 @@ TEST_F(FrameClock, FirstCallLowersTheTimerAndDoesNotSleep) {
     WaitFrame();
     EXPECT_EQ(timer, 299);
     EXPECT_EQ(frame_count, 1);
-    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(fake_sleeps, 0);
     EXPECT_EQ(next_tick, 1030);
 }
 
@@ -50,19 +41,19 @@ TEST_F(FrameClock, IdleLoopRunsTwoFramesPer30Ms) {
     for (int i = 0; i < 100; i++)
         WaitFrame();
     // Pairs of calls 30 ms apart: about 1.5 s, not 3 s.
-    EXPECT_NEAR((int)(now_ms - 1000), 1500, 30);
+    EXPECT_NEAR((int)(fake_ticks_ms - 1000), 1500, 30);
 }
 
 TEST_F(FrameClock, LateFrameDoesNotSleepAndNothingCatchesUp) {
-    WaitFrame();   // deadline 1030
-    now_ms += 50;  // work of 50 ms: late
-    WaitFrame();   // no sleep; deadline 1080
-    EXPECT_TRUE(sleeps.empty());
+    WaitFrame();          // deadline 1030
+    fake_ticks_ms += 50;  // work of 50 ms: late
+    WaitFrame();          // no sleep; deadline 1080
+    EXPECT_EQ(fake_sleeps, 0);
     EXPECT_EQ(next_tick, 1080);
-    now_ms += 10;  // early: sleeps until 30 ms after the late call
+    fake_ticks_ms += 10;  // early: sleeps until 30 ms after the late call
     WaitFrame();
-    ASSERT_EQ(sleeps.size(), 1u);
-    EXPECT_EQ(sleeps[0], 20u);
+    EXPECT_EQ(fake_sleeps, 1);
+    EXPECT_EQ(fake_last_sleep, 20u);
     EXPECT_EQ(next_tick, 1090);  // from the tick read before the sleep
 }
 
@@ -70,6 +61,6 @@ TEST_F(FrameClock, EqualTickSleepsZero) {
     next_tick = 1000;
     frame_count = 1;
     WaitFrame();
-    ASSERT_EQ(sleeps.size(), 1u);
-    EXPECT_EQ(sleeps[0], 0u);
+    EXPECT_EQ(fake_sleeps, 1);
+    EXPECT_EQ(fake_last_sleep, 0u);
 }

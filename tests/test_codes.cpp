@@ -89,9 +89,7 @@ TEST(CodeEntry, FieldIsCentredInItsBandAndErasedToBlack) {
         int found = 0;
         for (int j = 0; j < h; j++)
             for (int i = 0; i < w; i++) {
-                Uint8 r, g, b;
-                harness_pixel_rgb(x + i, 300 + j, &r, &g, &b);
-                if (r) found++;
+                if (read_rgb(screen, x + i, 300 + j).r) found++;
             }
         return found;
     };

@@ -27,9 +27,8 @@ Pattern grey_pattern(int x0, int y0, int w, int h) {
     Pattern p = {w, h, {}};
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            Uint8 r, g, b;
-            harness_pixel_rgb(x0 + x, y0 + y, &r, &g, &b);
-            p.v.push_back(0.299 * r + 0.587 * g + 0.114 * b);
+            SDL_Color c = read_rgb(screen, x0 + x, y0 + y);
+            p.v.push_back(0.299 * c.r + 0.587 * c.g + 0.114 * c.b);
         }
     double mean = 0, var = 0;
     for (double v : p.v)

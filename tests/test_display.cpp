@@ -9,7 +9,7 @@
 #include "shell/startup.h"
 
 namespace {
-Uint16 display_px(int x, int y) { return surf_px(display_surface, x, y); }
+Uint32 display_px(int x, int y) { return read_pixel(display_surface, x, y); }
 
 // Every display pixel inside the picture's place equals the picture's pixel it enlarges;
 // every pixel outside is black. Returns the number of pixels that differ.
@@ -20,7 +20,7 @@ long mismatches() {
         for (int x = 0; x < display_surface->w; x++) {
             int px = x - display_x, py = y - display_y;
             bool inside = px >= 0 && py >= 0 && px < 800 * f && py < 600 * f;
-            Uint16 want = inside ? screen_px(px / f, py / f) : 0;
+            Uint32 want = inside ? read_pixel(screen, px / f, py / f) : 0;
             if (display_px(x, y) != want) bad++;
         }
     return bad;

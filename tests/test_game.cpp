@@ -55,25 +55,15 @@ int shown(const char *text, int x, int y) { return harness_text_shown(text, x, y
 
 // 1 when the death picture's opaque pixels are on the screen, centred.
 int killed_picture_shown() {
-    int x0 = (800 - killed->w) / 2, y0 = (600 - killed->h) / 2, compared = 0;
-    SDL_LockSurface(killed);
+    int x0 = (SCREEN_W - killed->w) / 2, y0 = (SCREEN_H - killed->h) / 2, compared = 0;
     for (int y = 0; y < killed->h; y += 7) {
         for (int x = 0; x < killed->w; x += 7) {
-            Uint32 v = 0;
-            memcpy(&v, (Uint8 *)killed->pixels + y * killed->pitch + x * killed->format->BytesPerPixel,
-                   killed->format->BytesPerPixel);
-            if (v == killed->format->colorkey) continue;
-            Uint8 r, g, b, sr, sg, sb;
-            SDL_GetRGB(v, killed->format, &r, &g, &b);
-            harness_pixel_rgb(x0 + x, y0 + y, &sr, &sg, &sb);
-            if (r != sr || g != sg || b != sb) {
-                SDL_UnlockSurface(killed);
-                return 0;
-            }
+            if (read_pixel(killed, x, y) == killed->format->colorkey) continue;
+            SDL_Color want = read_rgb(killed, x, y), seen = read_rgb(screen, x0 + x, y0 + y);
+            if (want.r != seen.r || want.g != seen.g || want.b != seen.b) return 0;
             compared++;
         }
     }
-    SDL_UnlockSurface(killed);
     return compared > 0;
 }
 

@@ -11,6 +11,7 @@
 #include "harness.h"
 #include "play/game.h"
 #include "screens/highscores.h"
+#include "shell/startup.h"
 #include "shell/text.h"
 
 namespace {
@@ -262,9 +263,7 @@ struct TableScreen : testing::Test {
     int row_blank(int r) {
         for (int y = 300 + 18 * r + 5; y < 300 + 18 * r + 18; y++)
             for (int x = 200; x < 620; x++) {
-                Uint8 cr, cg, cb;
-                harness_pixel_rgb(x, y, &cr, &cg, &cb);
-                if (cr) return 0;
+                if (read_rgb(screen, x, y).r) return 0;
             }
         return 1;
     }

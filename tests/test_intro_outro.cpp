@@ -53,7 +53,7 @@ TEST_F(Screens, IntroCyclesThreePicturesWithStarsOverTheFirst) {
             SDL_Surface *bg = picture("intro.bmp");
             for (int y = 0; y < 600; y++)
                 for (int x = 0; x < 800; x++)
-                    star_pixels += !surf_px(bg, x, y) && screen_px(x, y);
+                    star_pixels += !read_pixel(bg, x, y) && read_pixel(screen, x, y);
         }
     };
     ASSERT_EQ(harness_run(intro, {press(2001, SDLK_a)}, 3000, nullptr, every), 1);
@@ -149,7 +149,7 @@ TEST_F(Screens, OutroLeavesOnEscapeOnlyAndRestsWhileIdle) {
     std::map<int, Uint32> ticks;
     Timeline t = {press(1, SDLK_a),        press(2, SDLK_RETURN), quit_request(3),
                   release(4, SDLK_ESCAPE), press(5, SDLK_SPACE),  press(12, SDLK_ESCAPE)};
-    ASSERT_EQ(harness_run(outro, t, 100, nullptr, [&] { ticks[harness_frame] = harness_ticks; }), 1);
+    ASSERT_EQ(harness_run(outro, t, 100, nullptr, [&] { ticks[harness_frame] = fake_ticks_ms; }), 1);
     EXPECT_EQ(harness_frame, 12);
     EXPECT_EQ(done, 1);
     // Frames 6..11 found no event: each rested before the next poll.

@@ -39,10 +39,10 @@ int menu_shown() {
     for (int y = 0; y < 600; y += 3)
         for (int x = 0; x < 800; x += 3) {
             if (y >= 140 && y < 150 + 85 * 3 + 100) continue;  // the buttons' rows
-            Uint16 want = surf_px(bg, x, y);
+            Uint32 want = read_pixel(bg, x, y);
             if (!want) continue;
             seen++;
-            same += screen_px(x, y) == want;
+            same += read_pixel(screen, x, y) == want;
         }
     return seen && same > 0.95 * seen;
 }

@@ -148,9 +148,8 @@ int lit_pixels(SDL_Rect r) {
     int n = 0;
     for (int y = r.y; y < r.y + r.h; y++)
         for (int x = r.x; x < r.x + r.w; x++) {
-            Uint8 cr, cg, cb;
-            harness_pixel_rgb(x, y, &cr, &cg, &cb);
-            n += cr || cg || cb;
+            SDL_Color c = read_rgb(screen, x, y);
+            n += c.r || c.g || c.b;
         }
     return n;
 }

@@ -7,21 +7,16 @@
 #include "play/game.h"
 #include "play/rules.h"
 #include "shell/clock.h"
+#include "support.h"
 
 namespace {
-Uint32 fake_now = 0;
-Uint32 fake_ticks() { return fake_now; }
-void fake_sleep(Uint32 ms) { fake_now += ms; }
-
 // An empty level in memory, a ball of colour 2, and an instant clock, so that a rule
 // that waited for frames would fail at once instead of hanging.
 struct Rules : testing::Test {
     ClockSeam saved;
     void SetUp() override {
         saved = clock_seam;
-        clock_seam.ticks = fake_ticks;
-        clock_seam.sleep = fake_sleep;
-        clock_seam.frame_hook = nullptr;
+        use_fake_clock(nullptr);
         memset(&level, 0, sizeof level);
         remove_all_actions();
         ball.color = 2;

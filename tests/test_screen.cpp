@@ -10,20 +10,11 @@
 #include "shell/text.h"
 
 namespace {
-Uint32 pixel(SDL_Surface *s, int x, int y) {
-    SDL_LockSurface(s);
-    Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    SDL_UnlockSurface(s);
-    return v;
-}
-
 // The background image's pixel at (x, y), in the screen's format.
 Uint32 background_pixel(int x, int y) {
     SDL_Surface *bg = tileset.tile[TILE_BACKGROUND];
     Uint8 r, g, b;
-    SDL_GetRGB(pixel(bg, x, y), bg->format, &r, &g, &b);
+    SDL_GetRGB(read_pixel(bg, x, y), bg->format, &r, &g, &b);
     return SDL_MapRGB(screen->format, r, g, b);
 }
 
@@ -98,7 +89,7 @@ TEST_F(Screen, EmptyCellShowsTheBackgroundNotTheBlackTile) {
     // Cell (3, 4) is empty: its pixels are the background's at the same place.
     for (int y : {3 * 48 + 24, 3 * 48 + 24 + 30}) {
         for (int x : {4 * 32, 4 * 32 + 17})
-            EXPECT_EQ(pixel(screen, x, y), background_pixel(x, y));
+            EXPECT_EQ(read_pixel(screen, x, y), background_pixel(x, y));
     }
 }
 
@@ -117,7 +108,7 @@ TEST_F(Screen, EmptyCellsComeFromTheGivenTilesetsBackground) {
     SDL_FillRect(own.tile[TILE_BACKGROUND], nullptr, green);
     SDL_FillRect(screen, nullptr, 0);
     draw_level(&own);
-    EXPECT_EQ(pixel(screen, 4 * 32 + 5, 3 * 48 + 24 + 5), green);
+    EXPECT_EQ(read_pixel(screen, 4 * 32 + 5, 3 * 48 + 24 + 5), green);
     SDL_FreeSurface(own.tile[TILE_EMPTY]);
     SDL_FreeSurface(own.tile[TILE_BACKGROUND]);
 }
@@ -128,7 +119,8 @@ TEST_F(Screen, CodeWithoutAnImageIsDrawnAsWallOne) {
     draw_level(&tileset);
     for (int dy : {0, 20, 47})
         for (int dx : {0, 15, 31})
-            EXPECT_EQ(pixel(screen, 64 + dx, 2 * 48 + 24 + dy), pixel(screen, 96 + dx, 2 * 48 + 24 + dy));
+            EXPECT_EQ(read_pixel(screen, 64 + dx, 2 * 48 + 24 + dy),
+                      read_pixel(screen, 96 + dx, 2 * 48 + 24 + dy));
 }
 
 TEST_F(Screen, GatesGetOneCompositeEachOverTheirOwnBackground) {
@@ -153,14 +145,14 @@ TEST_F(Screen, GatesGetOneCompositeEachOverTheirOwnBackground) {
         SDL_Surface *comp = i ? b : a;
         int cx = i ? 20 * 32 : 32, cy = i ? 6 * 48 + 24 : 48 + 24;
         Uint8 r, g, bl, gr, gg, gb, br, bg, bb;
-        SDL_GetRGB(pixel(comp, 5, 5), comp->format, &r, &g, &bl);
-        SDL_GetRGB(pixel(gate, 5, 5), gate->format, &gr, &gg, &gb);
+        SDL_GetRGB(read_pixel(comp, 5, 5), comp->format, &r, &g, &bl);
+        SDL_GetRGB(read_pixel(gate, 5, 5), gate->format, &gr, &gg, &gb);
         SDL_GetRGB(background_pixel(cx + 5, cy + 5), screen->format, &br, &bg, &bb);
         EXPECT_TRUE(half_blend(r, gr, br)) << (int)r << " from " << (int)gr << " over " << (int)br;
         EXPECT_TRUE(half_blend(g, gg, bg)) << (int)g << " from " << (int)gg << " over " << (int)bg;
         EXPECT_TRUE(half_blend(bl, gb, bb)) << (int)bl << " from " << (int)gb << " over " << (int)bb;
         // The screen shows the composite in the cell.
-        EXPECT_EQ(pixel(screen, cx + 5, cy + 5), pixel(comp, 5, 5));
+        EXPECT_EQ(read_pixel(screen, cx + 5, cy + 5), read_pixel(comp, 5, 5));
     }
     // A cache emptied by a level load builds fresh composites.
     del_level_layer();

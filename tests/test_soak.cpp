@@ -50,7 +50,7 @@ struct Bot {
     int chance(int percent) { return (int)(rng() % 100) < percent; }
     int between(int lo, int hi) { return lo + (int)(rng() % (unsigned)(hi - lo + 1)); }
 
-    void key(SDLKey k, int type = SDL_KEYDOWN) { harness_push_key(type, k); }
+    void key(SDLKey k, int type = SDL_KEYDOWN) { push_key(type, k); }
     void go(Where w) {
         where = w;
         stay = 0;

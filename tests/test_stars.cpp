@@ -10,7 +10,10 @@
 #include "shell/startup.h"
 
 namespace {
-Uint16 &px(SDL_Surface *s, int x, int y) { return *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x); }
+// Writes a 16-bit pixel of s, as a picture drawn there would.
+void set_px(SDL_Surface *s, int x, int y, Uint16 v) {
+    *(Uint16 *)((Uint8 *)s->pixels + s->pitch * y + 2 * x) = v;
+}
 
 struct Stars : testing::Test {
     void SetUp() override {
@@ -113,14 +116,14 @@ TEST_F(Stars, ScrollStepsAndColoursByGroup) {
             ASSERT_EQ(h ? starx[i] : stary[i], want) << i;
             ASSERT_EQ(h ? stary[i] : starx[i], 10 + i) << i;
             ASSERT_EQ(stard[i], 1) << i;
-            ASSERT_EQ(px(screen, starx[i], stary[i]), h ? grey[g] : cyan[g]) << i;
+            ASSERT_EQ(read_pixel(screen, starx[i], stary[i]), h ? grey[g] : cyan[g]) << i;
         }
         flush_pushes();
         std::vector<int> oldx(starx, starx + 500), oldy(stary, stary + 500);
         bgfx(c.mode, screen);
         EXPECT_EQ(pending_pushes(), 1000);  // one erase and one draw per star
         for (int i = 0; i < 500; i++)
-            ASSERT_EQ(px(screen, oldx[i], oldy[i]), 0) << i;
+            ASSERT_EQ(read_pixel(screen, oldx[i], oldy[i]), 0) << i;
         flush_pushes();
         SDL_FillRect(screen, nullptr, 0);
     }
@@ -137,8 +140,8 @@ TEST_F(Stars, HorizontalStarAt799WrapsToZeroInTheSameFrame) {
     bgfx(BGFX_HSCROLL, screen);
     for (int g : {0, 3, 4}) {
         EXPECT_EQ(starx[g * 100], 0) << g;
-        EXPECT_EQ(px(screen, 0, 20 + g), grey[g]) << g;
-        EXPECT_EQ(px(screen, 799, 20 + g), 0) << g;
+        EXPECT_EQ(read_pixel(screen, 0, 20 + g), grey[g]) << g;
+        EXPECT_EQ(read_pixel(screen, 799, 20 + g), 0) << g;
     }
 }
 
@@ -165,10 +168,10 @@ TEST_F(Stars, FallingStarsStayInTheCodeEntryWindow) {
     // Nothing was drawn left of or above the window.
     for (int y = 0; y < 600; y += 7)
         for (int x = 0; x < 310; x++)
-            ASSERT_EQ(px(screen, x, y), 0);
+            ASSERT_EQ(read_pixel(screen, x, y), 0);
     for (int y = 0; y < 130; y++)
         for (int x = 0; x < 800; x += 3)
-            ASSERT_EQ(px(screen, x, y), 0);
+            ASSERT_EQ(read_pixel(screen, x, y), 0);
 }
 
 TEST_F(Stars, StarOnlyDrawsOnBlackAndErasesToBlack) {
@@ -176,21 +179,21 @@ TEST_F(Stars, StarOnlyDrawsOnBlackAndErasesToBlack) {
     park_all();
     starx[300] = 200;  // group 3: one pixel a frame
     stary[300] = 200;
-    px(screen, 201, 200) = 0x1234;  // a picture's pixel where the star lands
+    set_px(screen, 201, 200, 0x1234);  // a picture's pixel where the star lands
     bgfx(BGFX_HSCROLL, screen);
     EXPECT_EQ(starx[300], 201);
     EXPECT_EQ(stard[300], 0);
-    EXPECT_EQ(px(screen, 201, 200), 0x1234);
+    EXPECT_EQ(read_pixel(screen, 201, 200), 0x1234);
     EXPECT_EQ(pending_pushes(), 0);
     bgfx(BGFX_HSCROLL, screen);  // nothing to erase: the picture stays
-    EXPECT_EQ(px(screen, 201, 200), 0x1234);
-    EXPECT_EQ(px(screen, 202, 200), grey[3]);
+    EXPECT_EQ(read_pixel(screen, 201, 200), 0x1234);
+    EXPECT_EQ(read_pixel(screen, 202, 200), grey[3]);
     EXPECT_EQ(stard[300], 1);
     flush_pushes();
-    px(screen, 202, 200) = 0x4321;  // something drawn over the star since
+    set_px(screen, 202, 200, 0x4321);  // something drawn over the star since
     bgfx(BGFX_HSCROLL, screen);
-    EXPECT_EQ(px(screen, 202, 200), 0);
-    EXPECT_EQ(px(screen, 203, 200), grey[3]);
+    EXPECT_EQ(read_pixel(screen, 202, 200), 0);
+    EXPECT_EQ(read_pixel(screen, 203, 200), grey[3]);
 }
 
 // Zoom with the menu's window, m = 400: where a star is seen at each depth.
@@ -221,12 +224,12 @@ TEST_F(Stars, ZoomDepthsAroundTheCentre) {
         int v = (255 - c.z_after) / 8;
         EXPECT_EQ(stard[0], 1);  // also at depth 255, whose colour is black
         EXPECT_EQ(pending_pushes(), 1);
-        EXPECT_EQ(px(screen, c.seen_x, c.seen_y), getrgb(v, v, 0));
+        EXPECT_EQ(read_pixel(screen, c.seen_x, c.seen_y), getrgb(v, v, 0));
         flush_pushes();
         // The next frame erases it where it was seen.
-        px(screen, c.seen_x, c.seen_y) = 0x0001;
+        set_px(screen, c.seen_x, c.seen_y, 0x0001);
         bgfx(BGFX_ZOOM, screen);
-        EXPECT_NE(px(screen, c.seen_x, c.seen_y), 0x0001);
+        EXPECT_NE(read_pixel(screen, c.seen_x, c.seen_y), 0x0001);
         flush_pushes();
         SDL_FillRect(screen, nullptr, 0);
     }

@@ -183,7 +183,7 @@ static void reset_state() {
     srand(1);
     frame_count = 0;
     next_tick = 0;
-    harness_ticks = 1000;
+    fake_ticks_ms = 1000;
     bgfx_count = 0;
     done = 0;
     cheat = 0;
