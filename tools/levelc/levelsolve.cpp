@@ -24,6 +24,7 @@
 #include "screens/codes.h"
 #include "shell/clock.h"
 #include "shell/startup.h"
+#include "support.h"
 
 namespace {
 
@@ -653,16 +654,6 @@ struct Replay {
 Replay replay;
 struct ReplayStop {};
 
-void push_key(int type, SDLKey key) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = (Uint8)type;
-    e.key.type = (Uint8)type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
 void replay_hook() {
     replay.frame++;
     // The hook runs inside the pass's WaitFrame, before its timer test and won test.
@@ -772,10 +763,6 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
     return -1;
 }
 
-Uint32 fake_ms = 0;
-Uint32 fake_ticks() { return fake_ms; }
-void fake_sleep(Uint32 ms) { fake_ms += ms; }
-
 int usage() {
     fprintf(stderr,
             "usage: levelsolve [--beam W] [--any-pace] [--out DIR] [-v] N...\n"
@@ -824,9 +811,7 @@ int main(int argc, char **argv) {
     // SDL turns SIGINT and SIGTERM into quit requests; a search should simply stop.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    clock_seam.ticks = fake_ticks;
-    clock_seam.sleep = fake_sleep;
-    clock_seam.frame_hook = nullptr;
+    use_fake_clock(nullptr);
 
     int failed = 0;
     for (int n : which) {
