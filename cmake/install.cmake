@@ -18,13 +18,13 @@ install(DIRECTORY ${XZ_DATA_DIR}/ DESTINATION ${XZ_INSTALL_DATADIR}
   REGEX "/font/exlogo\\.ttf$" EXCLUDE)
 
 # The font is a link to the system's copy rather than a second copy: the package depends on
-# fonts-dejavu-core, which owns that file, and font fixes then reach the game too.
+# fonts-liberation2, which owns that file, and font fixes then reach the game too.
 install(CODE "
   set(xz_font_link \"\${CMAKE_INSTALL_PREFIX}/${XZ_INSTALL_DATADIR}/font/exlogo.ttf\")
-  message(STATUS \"Installing: \$ENV{DESTDIR}\${xz_font_link} -> ${XZ_FONT_SOURCE}\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${xz_font_link} -> ${XZ_GAME_FONT}\")
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${XZ_INSTALL_DATADIR}/font\")
   file(REMOVE \"\$ENV{DESTDIR}\${xz_font_link}\")
-  file(CREATE_LINK \"${XZ_FONT_SOURCE}\" \"\$ENV{DESTDIR}\${xz_font_link}\" SYMBOLIC)
+  file(CREATE_LINK \"${XZ_GAME_FONT}\" \"\$ENV{DESTDIR}\${xz_font_link}\" SYMBOLIC)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${xz_font_link}\")
 ")
 

@@ -172,15 +172,14 @@ void harness_leave_temp_dir() {
     temp_dir.clear();
 }
 
-int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h) {
+int harness_text_shown(const char *text, int x, int y, SDL_Color colour) {
     SDL_Surface *line = render_text(text, colour);
     if (!line || !screen) return 0;
     SDL_Surface *conv = SDL_ConvertSurface(line, screen->format, SDL_SWSURFACE);
     SDL_FreeSurface(line);
     if (!conv) return 0;
     int ok = 1;
-    int h = max_h > 0 && max_h < conv->h ? max_h : conv->h;
-    for (int j = 0; j < h && ok; j++)
+    for (int j = 0; j < conv->h && ok; j++)
         for (int i = 0; i < conv->w && ok; i++) {
             Uint32 want = read_pixel(conv, i, j);
             int sx = x + i, sy = y + j;

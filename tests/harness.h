@@ -63,9 +63,8 @@ void harness_leave_temp_dir();
 
 // 1 when screen shows text as put_text draws it at (x, y) in colour: every pixel of the
 // rendered line that is not black is on the screen at its place. Black pixels are not
-// compared, since the star fields may run through them. With max_h above 0 only the
-// line's top max_h pixel rows are compared (for lines that a later line overlaps).
-int harness_text_shown(const char *text, int x, int y, SDL_Color colour, int max_h = 0);
+// compared, since the star fields may run through them.
+int harness_text_shown(const char *text, int x, int y, SDL_Color colour);
 
 // Moves into a fresh temporary directory like harness_enter_temp_dir, with data/mus,
 // data/tiles and data/font linked to the build's data as well, the build's high-score

@@ -109,7 +109,10 @@ TEST_F(Game, TimeOutKillsAndRestartsWithTheFullTime) {
     EXPECT_GT(restarted_at, 0);
     EXPECT_EQ(lives, 4);
     EXPECT_TRUE(shown("LIVES: 04  ", 1, 4));
+    EXPECT_TRUE(shown("LEVEL: 01  ", 120, 4));  // the lives box stops short of it
     EXPECT_TRUE(shown("TIME LEFT : 00:02  ", 600, 1));
+    // The status boxes stay above the playfield's first row at y 24.
+    EXPECT_LE(dst.y + dst.h, 24);
 }
 
 // A ball that dies on its first step every time: six deaths, the last with LIVES: 00

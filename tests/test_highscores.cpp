@@ -1,10 +1,12 @@
 // The high-score file (layout, round trip, damaged files, failed writes) and the table
 // screen's fade, formats and leaving.
+#include <SDL_ttf.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -231,6 +233,20 @@ TEST_F(HighscoreFile, WriteThroughALinkReplacesTheFileItNames) {
 }
 
 namespace {
+// 1 when row r of the table screen shows entry e in grey v: every glyph pixel of its
+// name, score and level as each line looks drawn alone.
+int table_row_shown(const HighscoreEntry &e, int r, int v) {
+    char text[100];
+    SDL_Color c = {(Uint8)v, (Uint8)v, (Uint8)v, 0};
+    int y = 300 + 18 * r;
+    snprintf(text, sizeof text, "%-20s", e.name);
+    int ok = harness_text_shown(text, 200, y, c);
+    snprintf(text, sizeof text, "%06d", (int)e.score);
+    ok &= harness_text_shown(text, 410, y, c);
+    snprintf(text, sizeof text, "%02d", (int)e.level);
+    return ok & harness_text_shown(text, 560, y, c);
+}
+
 // The table screen in a temporary game directory holding its own high-score file.
 struct TableScreen : testing::Test {
     HighscoreEntry table[HIGHSCORE_ENTRIES];
@@ -246,19 +262,8 @@ struct TableScreen : testing::Test {
     }
     void TearDown() override { harness_leave_temp_dir(); }
 
-    // 1 when row r shows its name, score and level in grey v (rows are 18 pixels apart,
-    // and the next row's box covers the bottom of a line).
-    int row_shown(int r, int v) {
-        char text[100];
-        SDL_Color c = {(Uint8)v, (Uint8)v, (Uint8)v, 0};
-        int y = 300 + 18 * r;
-        snprintf(text, sizeof text, "%-20s", table[r].name);
-        int ok = harness_text_shown(text, 200, y, c, 18);
-        snprintf(text, sizeof text, "%06d", (int)table[r].score);
-        ok &= harness_text_shown(text, 410, y, c, 18);
-        snprintf(text, sizeof text, "%02d", (int)table[r].level);
-        return ok & harness_text_shown(text, 560, y, c, 18);
-    }
+    // 1 when row r shows its name, score and level in grey v.
+    int row_shown(int r, int v) { return table_row_shown(table[r], r, v); }
     // 1 when nothing but stars (which have no red) lies in row r's band.
     int row_blank(int r) {
         for (int y = 300 + 18 * r + 5; y < 300 + 18 * r + 18; y++)
@@ -307,4 +312,27 @@ TEST_F(TableScreen, MissingFileShowsTenEmptyRows) {
         for (int r = 0; r < 10; r++)
             EXPECT_TRUE(row_shown(r, r ? 255 : 238)) << r;
     });
+}
+
+// The first table that ships with the game, after its fade: each row 18 pixels below the
+// last shows every glyph whole (descenders included), and the fixed-width header puts
+// SCORE and LEVEL over their columns.
+TEST(TableText, DefaultTableRowsShowEveryGlyphWhole) {
+    harness_init();
+    HighscoreEntry table[HIGHSCORE_ENTRIES];
+    ASSERT_EQ(read_highscores(highscore_file, table), 1);
+    ASSERT_STREQ(table[4].name, "Hazel Nightjar");  // descenders in the middle of the table
+    harness_run(high_score, {}, 150, [&]() {
+        EXPECT_TRUE(harness_text_shown("NAME               SCORE      LEVEL", 200, 270, rgb(0, 0, 238)));
+        for (int r = 0; r < HIGHSCORE_ENTRIES; r++)
+            EXPECT_TRUE(table_row_shown(table[r], r, r == 0 ? 238 : 255)) << r;
+    });
+    // Every character is as wide as any other: SCORE starts over the score column (x 410)
+    // and LEVEL ends over the end of the level column (x 560, two digits).
+    int w1 = 0, w19 = 0, h = 0;
+    TTF_SizeText(font, "N", &w1, &h);
+    TTF_SizeText(font, "NAME               ", &w19, &h);
+    EXPECT_EQ(w19, 19 * w1);
+    EXPECT_LE(std::abs(200 + w19 - 410), 2);
+    EXPECT_LE(std::abs(200 + 35 * w1 - (560 + 2 * w1)), 4);
 }

@@ -163,9 +163,9 @@ TEST_F(NameEntry, PromptAndNameAreDrawnAndTheNameErased) {
     harness_run(
         [] { manage_score(); }, {press(1, SDLK_z), press(2, SDLK_o)}, 4,
         [&] {
-            // Lines 20 pixels apart: the next line's box covers the bottom of each.
-            EXPECT_TRUE(harness_text_shown(prompt, centred_x(prompt), 430, red, 20));
-            EXPECT_TRUE(harness_text_shown("Enter your name ", centred_x("Enter your name "), 450, red, 20));
+            // Lines 20 pixels apart: each shows every glyph whole, as drawn alone.
+            EXPECT_TRUE(harness_text_shown(prompt, centred_x(prompt), 430, red));
+            EXPECT_TRUE(harness_text_shown("Enter your name ", centred_x("Enter your name "), 450, red));
             EXPECT_TRUE(harness_text_shown("zo", centred_x("zo"), 470, blue));
         });
 

@@ -8,6 +8,7 @@
 #include "harness.h"
 #include "shell/display.h"
 #include "shell/startup.h"
+#include "shell/text.h"
 
 namespace {
 // Writes a 16-bit pixel of s, as a picture drawn there would.
@@ -174,7 +175,7 @@ TEST_F(Stars, FallingStarsStayInTheCodeEntryWindow) {
             ASSERT_EQ(read_pixel(screen, x, y), 0);
 }
 
-TEST_F(Stars, StarOnlyDrawsOnBlackAndErasesToBlack) {
+TEST_F(Stars, StarOnlyDrawsOnBlackAndErasesOnlyItsOwnPixel) {
     init_bgfx(0, 0, 800, 600);
     park_all();
     starx[300] = 200;  // group 3: one pixel a frame
@@ -190,10 +191,65 @@ TEST_F(Stars, StarOnlyDrawsOnBlackAndErasesToBlack) {
     EXPECT_EQ(read_pixel(screen, 202, 200), grey[3]);
     EXPECT_EQ(stard[300], 1);
     flush_pushes();
-    set_px(screen, 202, 200, 0x4321);  // something drawn over the star since
-    bgfx(BGFX_HSCROLL, screen);
+    bgfx(BGFX_HSCROLL, screen);  // the star still shows: erased to black
     EXPECT_EQ(read_pixel(screen, 202, 200), 0);
     EXPECT_EQ(read_pixel(screen, 203, 200), grey[3]);
+    EXPECT_EQ(pending_pushes(), 2);
+    flush_pushes();
+    set_px(screen, 203, 200, 0x4321);  // something drawn over the star since
+    bgfx(BGFX_HSCROLL, screen);
+    EXPECT_EQ(read_pixel(screen, 203, 200), 0x4321);
+    EXPECT_EQ(read_pixel(screen, 204, 200), grey[3]);
+    EXPECT_EQ(pending_pushes(), 1);  // only the new star's pixel
+}
+
+// A button and a text drawn over live stars keep every pixel when the stars move on.
+TEST_F(Stars, ButtonAndTextOverLiveStarsKeepTheirPixels) {
+    SDL_Surface *button = SDL_LoadBMP("./data/art/start_1.bmp");
+    ASSERT_TRUE(button);
+    SDL_SetColorKey(button, SDL_SRCCOLORKEY, 0);
+    SDL_Surface *keyed = SDL_DisplayFormat(button);
+    SDL_FreeSurface(button);
+    ASSERT_TRUE(keyed);
+    for (int mode : {BGFX_ZOOM, BGFX_VSCROLL}) {
+        SCOPED_TRACE(mode);
+        SDL_FillRect(screen, nullptr, 0);
+        init_bgfx(0, 0, 800, 600);
+        for (int f = 0; f < 3; f++)
+            bgfx(mode, screen);
+        // Over the stars now on the screen: the menu's first button and a text line.
+        SDL_Rect at = {(Sint16)((800 - keyed->w) / 2), 150, 0, 0};
+        SDL_BlitSurface(keyed, nullptr, screen, &at);
+        put_text("Hazel Nightjar      004875     09", 200, 480, white, 0);
+        std::vector<Uint16> before(screen->pitch / 2 * 600);
+        memcpy(before.data(), screen->pixels, before.size() * 2);
+        int live = 0;
+        for (int i = 0; i < NUM_STARS; i++)
+            live += stard[i];
+        ASSERT_GT(live, 100);
+        for (int f = 0; f < 40; f++)
+            bgfx(mode, screen);
+        // Every pixel that is not black and no star's colour is still what was drawn.
+        int covered = 0, changed = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) {
+                Uint16 was = before[y * (screen->pitch / 2) + x];
+                if (was == 0) continue;
+                int star = 0;
+                for (Uint16 c : grey)
+                    star |= was == c;
+                for (Uint16 c : cyan)
+                    star |= was == c;
+                if (mode == BGFX_ZOOM && (was & 0x001F) == 0 && (was >> 11) == ((was >> 6) & 31)) star = 1;
+                if (star) continue;
+                covered++;
+                changed += read_pixel(screen, x, y) != was;
+            }
+        EXPECT_GT(covered, 5000);
+        EXPECT_EQ(changed, 0);
+        flush_pushes();
+    }
+    SDL_FreeSurface(keyed);
 }
 
 // Zoom with the menu's window, m = 400: where a star is seen at each depth.
@@ -226,10 +282,23 @@ TEST_F(Stars, ZoomDepthsAroundTheCentre) {
         EXPECT_EQ(pending_pushes(), 1);
         EXPECT_EQ(read_pixel(screen, c.seen_x, c.seen_y), getrgb(v, v, 0));
         flush_pushes();
-        // The next frame erases it where it was seen.
+        // The next frame erases it where it was seen, unless it was drawn over.
+        bgfx(BGFX_ZOOM, screen);
+        if (c.seen_x != 400 || c.seen_y != 400) {
+            EXPECT_EQ(read_pixel(screen, c.seen_x, c.seen_y), 0);
+        }
+        flush_pushes();
+        init_bgfx(0, 0, 800, 600);
+        park_all();
+        starx[0] = c.bx;
+        stary[0] = c.by;
+        starz[0] = c.z_before;
+        bgfx(BGFX_ZOOM, screen);
         set_px(screen, c.seen_x, c.seen_y, 0x0001);
         bgfx(BGFX_ZOOM, screen);
-        EXPECT_NE(read_pixel(screen, c.seen_x, c.seen_y), 0x0001);
+        if (c.seen_x != 400 || c.seen_y != 400) {
+            EXPECT_EQ(read_pixel(screen, c.seen_x, c.seen_y), 0x0001);
+        }
         flush_pushes();
         SDL_FillRect(screen, nullptr, 0);
     }

@@ -92,7 +92,7 @@ for dep in libsdl1.2debian libsdl-mixer1.2 libsdl-ttf2.0-0 libc6 libstdc++6 xzar
     printf '%s\n' "$names" | grep -qxF "$dep" || fail "Depends lacks $dep: $depends"
 done
 case $depends in *compat*) fail "Depends names one SDL implementation: $depends" ;; esac
-case $(dpkg-deb -f "$data_deb" Depends) in *fonts-dejavu-core*) ;; *) fail "xzarnok-data does not depend on the font" ;; esac
+case $(dpkg-deb -f "$data_deb" Depends) in *fonts-liberation2*) ;; *) fail "xzarnok-data does not depend on the font" ;; esac
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "Section: $(dpkg-deb -f "$deb" Section)"
 cmake_version=$(sed -n 's/^project(xzarnok VERSION \([^ )]*\).*/\1/p' "$work/CMakeLists.txt")
 [ "$version" = "$cmake_version" ] || fail "debian/changelog has $version, CMakeLists.txt $cmake_version"

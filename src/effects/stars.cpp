@@ -7,6 +7,7 @@
 
 int32_t starx[NUM_STARS], stary[NUM_STARS], starz[NUM_STARS];
 uint8_t stard[NUM_STARS];
+uint16_t starc[NUM_STARS];
 int sx1, sy1, sx2, sy2;
 int bp = 2;
 int bgfx_count = 0;
@@ -53,12 +54,13 @@ static void push_pixel(int x, int y) {
     push_rect(r);
 }
 
-// Sets a drawn star's pixel back to black.
+// Sets a drawn star's pixel back to black, but only while it still shows the star: a
+// button or a text drawn over the star since keeps its pixel.
 static void erase_star(SDL_Surface *surface, int i, int x, int y) {
     if (!stard[i]) return;
     stard[i] = 0;
     Uint16 *p = pixel_at(surface, x, y);
-    if (!p) return;
+    if (!p || *p != starc[i]) return;
     *p = 0;
     push_pixel(x, y);
 }
@@ -68,6 +70,7 @@ static void draw_star(SDL_Surface *surface, int i, int x, int y, Uint16 colour) 
     Uint16 *p = pixel_at(surface, x, y);
     if (!p || *p != 0) return;
     *p = colour;
+    starc[i] = colour;
     stard[i] = 1;
     push_pixel(x, y);
 }

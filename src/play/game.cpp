@@ -292,8 +292,13 @@ void play_game() {
         keep_level_music();
 
         if (lives != shown_lives) {
+            // The lives box with its two blanks reaches past x 120: it stops where the
+            // level field starts, so that a redraw never covers the level's first letter.
+            SDL_Rect lives_area = {0, 0, 120, 24};
             snprintf(outtxt, sizeof outtxt, "LIVES: %02d  ", lives);
+            if (screen) SDL_SetClipRect(screen, &lives_area);
             put_text(outtxt, 1, 4, white, 1);
+            if (screen) SDL_SetClipRect(screen, nullptr);
             shown_lives = lives;
         }
         if (curlevel != shown_level) {

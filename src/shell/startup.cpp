@@ -9,6 +9,7 @@
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/sound.h"
+#include "shell/text.h"
 
 Uint32 flags = 0;
 SDL_Surface *screen = nullptr;
@@ -74,9 +75,11 @@ void init() {
 
     SDL_WM_SetCaption("X-Zarnok", nullptr);
 
-    // 14 points at 96 dpi is an em of about 19 pixels; this SDL_ttf renders at 72 dpi.
+    // 14 points at 96 dpi is an em of about 19 pixels; this SDL_ttf renders at 72 dpi. The
+    // font is fixed-width (Liberation Mono Bold): 11 pixels a character at this size.
     font = TTF_OpenFont("./data/font/exlogo.ttf", 14 * 96 / 72 + 1);
-    if (!font) startup_fail("./data/font/exlogo.ttf", SDL_GetError());
+    // A damaged file may open and still have no glyphs to draw.
+    if (!font || !measure_text_band()) startup_fail("./data/font/exlogo.ttf", SDL_GetError());
 
     if (!open_display(flags & SDL_FULLSCREEN ? 1 : 0)) {
         fprintf(stderr, "Couldn't set 800x600x16 video mode: %s\n", SDL_GetError());

@@ -17,7 +17,12 @@ extern SDL_Color black;
 void put_text(const char *text, int x, int y, SDL_Color colour, int update);
 // The same, centred across the screen's width.
 void put_text_centered(const char *text, int y, SDL_Color colour, int update);
-// Renders text shaded in fg on black, or returns null for empty text or a failure.
+// Renders text shaded in fg on black, or returns null for empty text or a failure. The
+// box is as high as the band of rows that the font's printable ASCII glyphs reach, so
+// lines stacked that far apart never cover each other's glyphs.
 SDL_Surface *render_text(const char *text, SDL_Color fg);
+// Measures the band of rows that the font's printable ASCII glyphs reach in a rendered
+// line, which render_text keeps. 0 when the font renders no glyph (a damaged file).
+int measure_text_band();
 // Makes an SDL_Color from red, green and blue.
 SDL_Color rgb(Uint8 r, Uint8 g, Uint8 b);
