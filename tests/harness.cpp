@@ -20,7 +20,6 @@
 int harness_frame = 0;
 
 namespace {
-struct Stop {};
 const Timeline *current = nullptr;
 size_t next_event = 0;
 int stop_at = 0;
@@ -38,12 +37,15 @@ void push(const ScriptEvent &se) {
     SDL_PushEvent(&e);
 }
 
+// Once a stop is requested the run only winds down: no frame counts and nothing is fed.
 void hook() {
+    if (stop_requested) return;
     harness_frame++;
     if (frame_fn && *frame_fn) (*frame_fn)();
     if (stop_at > 0 && harness_frame >= stop_at) {
         if (stop_fn && *stop_fn) (*stop_fn)();
-        throw Stop();
+        stop_requested = 1;
+        return;
     }
     while (current && next_event < current->size() && (*current)[next_event].frame <= harness_frame) {
         push((*current)[next_event]);
@@ -128,12 +130,10 @@ int harness_run(const std::function<void()> &body, const Timeline &timeline, int
     stop_fn = &at_stop;
     frame_fn = &every_frame;
     harness_frame = 0;
-    int returned = 1;
-    try {
-        body();
-    } catch (const Stop &) {
-        returned = 0;
-    }
+    stop_requested = 0;
+    body();
+    int returned = !stop_requested;
+    stop_requested = 0;
     current = nullptr;
     stop_at = 0;
     stop_fn = nullptr;

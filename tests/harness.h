@@ -33,7 +33,8 @@ SDLKey harness_key(const std::string &name);
 
 // Runs body (a game loop such as play_game) with the timeline fed in. When stop_frame
 // is above 0 and body is still running at that frame, at_stop runs there (to inspect
-// the state mid-game) and the run is abandoned. Returns 1 when body returned by itself.
+// the state mid-game), then a stop is requested (stop_requested) and the loops wind down.
+// Returns 1 when body returned by itself, 0 when it was stopped.
 // every_frame, when given, runs at every hook frame before the events are pushed.
 int harness_run(const std::function<void()> &body, const Timeline &timeline, int stop_frame = 0,
                 const std::function<void()> &at_stop = nullptr,

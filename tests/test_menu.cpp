@@ -217,3 +217,13 @@ TEST_F(Menu, SubScreensGiveBackARestoredMenu) {
     }
     done = 0;
 }
+
+// A run stopped deep inside (the menu, then a game, then its pause) leaves every loop.
+TEST_F(Menu, StoppedRunLeavesEveryLoop) {
+    Timeline t = {press(1, SDLK_SPACE), press(3, SDLK_RETURN), press(30, SDLK_p)};
+    int stops = 0;
+    EXPECT_EQ(harness_run(main_menu, t, 60, [&] { stops++; }), 0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(harness_frame, 60);
+    done = 0;
+}

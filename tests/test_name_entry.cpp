@@ -212,3 +212,15 @@ TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(file_bytes(highscore_file), old);
 }
+
+TEST_F(NameEntry, RunStoppedMidEntrySavesNothing) {
+    std::vector<unsigned char> old = file_bytes(highscore_file);
+    score = 5000;
+    curlevel = 9;
+    int stops = 0;
+    Timeline t = {press(1, SDLK_m), press(2, SDLK_e)};
+    EXPECT_EQ(harness_run([] { manage_score(); }, t, 5, [&] { stops++; }), 0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(harness_frame, 5);
+    EXPECT_EQ(file_bytes(highscore_file), old);
+}

@@ -175,7 +175,7 @@ static void pause_game() {
         SDL_BlitSurface(screen, &from, under, nullptr);
     }
     draw_pause_panel();
-    for (int paused = 1; paused;) {
+    for (int paused = 1; paused && !stop_requested;) {
         SDL_Event event;
         if (!poll_event_idle(&event)) continue;
         if (event.type == SDL_QUIT) {
@@ -284,7 +284,7 @@ void play_game() {
     int shown_lives = -1, shown_level = -1, shown_score = -1, shown_time = -1;
     int skip = 0;
 
-    while (!done) {
+    while (!done && !stop_requested) {
         paint_ball(&ball);
         update_level(&tileset);
         do_action(&level, screen, &tileset);

@@ -33,7 +33,7 @@ void enter_code() {
     push_screen();
     init_bgfx(310, 130, SCREEN_W, SCREEN_H);
 
-    while (!done) {
+    while (!done && !stop_requested) {
         draw_text_field(&field);
         bgfx(BGFX_VSCROLL, screen);
         WaitFrame();

@@ -109,7 +109,7 @@ void high_score() {
     push_screen();
     init_bgfx(0, 260, SCREEN_W, SCREEN_H);
 
-    while (!done) {
+    while (!done && !stop_requested) {
         if (frame <= 99) {
             int r = frame / 10;
             frame++;

@@ -24,7 +24,7 @@ void intro() {
     init_bgfx(0, 0, SCREEN_W, SCREEN_H);
     int count = 0;
     int leave = 0;
-    while (!leave) {
+    while (!leave && !stop_requested) {
         if (count < STAR_FRAMES) bgfx(BGFX_HSCROLL, screen);
         count++;
         if (count == STAR_FRAMES) show_picture("./data/art/screen01.bmp");

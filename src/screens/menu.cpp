@@ -119,7 +119,7 @@ void main_menu() {
     int selection = 0;
     int redraw = 1;
     int quit = 0;
-    while (!quit) {
+    while (!quit && !stop_requested) {
         if (idle > IDLE_LIMIT) {
             SDL_ShowCursor(SDL_DISABLE);
             intro();

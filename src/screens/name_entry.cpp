@@ -17,21 +17,24 @@ int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score) {
 }
 
 // Reads typed keys until Return into name (at most 19 characters), drawing it centred
-// at y 470 on the game-over screen.
-static void take_name(char name[100]) {
+// at y 470 on the game-over screen. 1 on Return, 0 when a stop was requested.
+static int take_name(char name[100]) {
     TextField field;
     init_text_field(&field, 0, SCREEN_W, 470, rgb(0, 0, 238), 19);
-    for (;;) {
+    while (!stop_requested) {
         keep_music(mus_end, MUSIC_VOLUME_TITLE);
         draw_text_field(&field);
 
         SDL_Event event;
         if (!poll_event_idle(&event) || event.type != SDL_KEYDOWN) continue;
         int sym = event.key.keysym.sym;
-        if (sym == SDLK_RETURN) break;
+        if (sym == SDLK_RETURN) {
+            memcpy(name, field.typed, sizeof field.typed);
+            return 1;
+        }
         text_field_key(&field, sym);
     }
-    memcpy(name, field.typed, sizeof field.typed);
+    return 0;
 }
 
 int manage_score() {
@@ -46,7 +49,7 @@ int manage_score() {
     put_text_centered("Enter your name ", 450, red, 1);
 
     char name[100];
-    take_name(name);
+    if (!take_name(name)) return 1;  // a stopped run saves nothing
 
     for (int k = HIGHSCORE_ENTRIES - 1; k > place; k--)
         table[k] = table[k - 1];

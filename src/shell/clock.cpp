@@ -8,6 +8,7 @@
 int frame_count = 0;
 int next_tick = 0;
 int timer = 300;
+int stop_requested = 0;
 
 static Uint32 sdl_ticks() { return SDL_GetTicks(); }
 static void sdl_sleep(Uint32 ms) { SDL_Delay(ms); }
@@ -35,7 +36,7 @@ void WaitFrame() {
 
 int poll_event(SDL_Event *event) {
     quit_on_signal();
-    return next_event(event);
+    return !stop_requested && next_event(event);
 }
 
 // How long an unpaced loop rests when no event is waiting.
@@ -45,14 +46,14 @@ int poll_event_idle(SDL_Event *event) {
     flush_pushes();
     if (clock_seam.frame_hook) clock_seam.frame_hook();
     quit_on_signal();
-    if (next_event(event)) return 1;
+    if (!stop_requested && next_event(event)) return 1;
     clock_seam.sleep(IDLE_POLL_MS);
     return 0;
 }
 
 void wait_for_escape(int *leave, Mix_Music *music, int volume) {
     SDL_Event event;
-    while (!*leave) {
+    while (!*leave && !stop_requested) {
         keep_music(music, volume);
         if (poll_event_idle(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
             *leave = 1;

@@ -20,13 +20,19 @@ enum { FRAME_MS = 30, TIMER_FRAMES = 55 };
 // the frame's collected rectangles and sleeps until FRAME_MS after the previous call.
 void WaitFrame();
 
+// Set to end a run early (the test harness and the level solver do): the polls take no
+// more events, and every loop that takes events leaves at its next poll, as if left by
+// its own key, with nothing saved.
+extern int stop_requested;
+
 // Takes at most one event from the queue for a paced loop. Returns 1 when one was taken.
 int poll_event(SDL_Event *event);
 // The same for a loop that polls without the frame clock: pushes the collected
 // rectangles, and sleeps a few milliseconds when no event is waiting, so that the
 // loop does not spin a core.
 int poll_event_idle(SDL_Event *event);
-// The wait of a still screen: until Escape is pressed or *leave is set, keeps music going
+// The wait of a still screen: until Escape is pressed, *leave is set or a stop is
+// requested, keeps music going
 // at volume and takes events through poll_event_idle; the quit request is ignored. Then
 // sets *leave.
 void wait_for_escape(int *leave, Mix_Music *music, int volume);
