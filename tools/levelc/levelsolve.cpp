@@ -652,18 +652,23 @@ struct Replay {
     SDLKey held;
 };
 Replay replay;
-struct ReplayStop {};
-
+// Ends the replay at the first won test, death or frame past the limit, through the
+// game's stop request; the game then only winds down, and no frame counts.
 void replay_hook() {
+    if (stop_requested) return;
     replay.frame++;
     // The hook runs inside the pass's WaitFrame, before its timer test and won test.
     if (level_won()) {
         replay.completed_frame = replay.frame;
         replay.lives_then = lives;
         replay.timer_then = timer;
-        throw ReplayStop();
+        stop_requested = 1;
+        return;
     }
-    if (replay.frame > replay.limit || lives != START_LIVES) throw ReplayStop();
+    if (replay.frame > replay.limit || lives != START_LIVES) {
+        stop_requested = 1;
+        return;
+    }
     SDLKey &held = replay.held;
     while (replay.next < replay.path->size() && (*replay.path)[replay.next].frame <= replay.frame) {
         const Event &e = (*replay.path)[replay.next++];
@@ -683,10 +688,9 @@ int check_by_replay(int n, const Found &f, int limit) {
     ball.dx = 0;
     void (*saved)() = clock_seam.frame_hook;
     clock_seam.frame_hook = replay_hook;
-    try {
-        play_game();
-    } catch (const ReplayStop &) {
-    }
+    stop_requested = 0;
+    play_game();
+    stop_requested = 0;
     clock_seam.frame_hook = saved;
     while (SDL_PollEvent(&e)) {
     }
