@@ -8,18 +8,13 @@
 enum { ACTION_MOVE = 1, ACTION_WIPE = 2, ACTION_TRANSFORM = 3, ACTION_FADE = 4 };
 enum { MAX_ACTIONS = 100 };
 
-// The animations' last frames and opacity steps (0..255): a wipe closes its cell over
-// frames 1..WIPE_FRAMES; a transform draws its new block at TRANSFORM_OPACITY +
-// TRANSFORM_OPACITY_STEP * n in frames 0..TRANSFORM_FRAMES; a fade draws its block at
-// 255 - FADE_OPACITY_STEP * n in frames 0..FADE_FRAMES.
-enum {
-    WIPE_FRAMES = 25,
-    TRANSFORM_FRAMES = 12,
-    TRANSFORM_OPACITY = 15,
-    TRANSFORM_OPACITY_STEP = 20,
-    FADE_FRAMES = 17,
-    FADE_OPACITY_STEP = 15,
-};
+// The animations' last frames and opacity steps (opacity 0..255, frames counted from 0).
+// A wipe closes its cell from both edges in frames 1..WIPE_FRAMES.
+enum { WIPE_FRAMES = 25 };
+// A transform draws the new block at TRANSFORM_OPACITY + TRANSFORM_OPACITY_STEP * n.
+enum { TRANSFORM_FRAMES = 12, TRANSFORM_OPACITY = 15, TRANSFORM_OPACITY_STEP = 20 };
+// A fade draws the dissolving block at 255 - FADE_OPACITY_STEP * n.
+enum { FADE_FRAMES = 17, FADE_OPACITY_STEP = 15 };
 
 struct Action {
     int32_t type;

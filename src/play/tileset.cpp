@@ -110,20 +110,19 @@ static SDL_Surface *build_gate(Tileset *ts, SDL_Surface *gate, const SDL_Rect &r
 
 void update_level(Tileset *ts) {
     if (!screen) return;
-    for (int row = 0; row < LEVEL_ROWS; row++) {
-        for (int col = 0; col < LEVEL_COLS; col++) {
-            int code = level.grid[row][col].code;
-            if (code < TILE_SMOKE || code >= TILE_SMOKE + NUM_COLORS) continue;
-            SDL_Surface *gate = ts->tile[code];
-            if (!gate) continue;
-            SDL_Rect r = cell_rect(row, col, gate);
-            SDL_Surface *&composite = level_layer[LEVEL_COLS * row + col];
-            if (!composite) composite = build_gate(ts, gate, r);
-            if (!composite) continue;
-            SDL_Rect at = r;
-            SDL_BlitSurface(composite, nullptr, screen, &at);
-            push_rect(r);
-        }
+    // Cell by cell in the order of the composites, row by row.
+    for (int i = 0; i < LEVEL_ROWS * LEVEL_COLS; i++) {
+        int row = i / LEVEL_COLS, col = i % LEVEL_COLS;
+        int code = level.grid[row][col].code;
+        if (code < TILE_SMOKE || code >= TILE_SMOKE + NUM_COLORS) continue;
+        SDL_Surface *gate = ts->tile[code];
+        if (!gate) continue;
+        SDL_Rect r = cell_rect(row, col, gate);
+        if (!level_layer[i]) level_layer[i] = build_gate(ts, gate, r);
+        if (!level_layer[i]) continue;
+        SDL_Rect at = r;
+        SDL_BlitSurface(level_layer[i], nullptr, screen, &at);
+        push_rect(r);
     }
 }
 
