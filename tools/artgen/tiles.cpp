@@ -685,7 +685,7 @@ Image tile_skull(int k) {
         2.2f, 0.5f);
     fill_circle(img, 12.6f, 20.6f, 0.8f, lighten(color_light(k), 0.5f), 0.9f);
     fill_circle(img, 20.6f, 20.6f, 0.8f, lighten(color_light(k), 0.5f), 0.9f);
-    draw_color_mark(img, k, 16, 13.2f, 3.7f, 1.0f);
+    draw_color_mark(img, k, 16, 12.7f, 4.0f, 1.0f);
     return img;
 }
 
