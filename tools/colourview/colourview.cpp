@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "app/media.h"
 #include "play/ball.h"
 #include "play/level.h"
 #include "play/tileset.h"
