@@ -31,12 +31,9 @@ void init_Ballstruct(Ballstruct *b) {
 }
 
 void free_Ballstruct(Ballstruct *b) {
-    for (auto &s : b->sprite) {
-        if (s) SDL_FreeSurface(s);
-        s = nullptr;
-    }
-    if (b->back) SDL_FreeSurface(b->back);
-    b->back = nullptr;
+    for (auto &s : b->sprite)
+        free_surface(&s);
+    free_surface(&b->back);
 }
 
 void paint_ball(Ballstruct *b) {

@@ -73,7 +73,7 @@ void end_level() {
     Mix_Chunk *bing = load_screen_sound("./data/mus/bbing.wav");
     SDL_Surface *picture = load_display_bmp("./data/art/end_level.bmp", KEY_BLACK, 255);
     draw_centred(picture);
-    if (picture) SDL_FreeSurface(picture);
+    SDL_FreeSurface(picture);
     // The remaining time turns into points, 5 seconds per frame.
     do {
         timer -= 5;
@@ -167,7 +167,7 @@ static void pause_game() {
     pause_sounds();
     SDL_Rect panel = {PANEL_X, PANEL_Y, PANEL_W, PANEL_H};
     const SDL_PixelFormat *fmt = screen->format;
-    if (under) SDL_FreeSurface(under);
+    free_surface(&under);
     under = SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_W, PANEL_H, fmt->BitsPerPixel, fmt->Rmask, fmt->Gmask,
                                  fmt->Bmask, fmt->Amask);
     if (under) {
@@ -204,8 +204,7 @@ static void pause_game() {
     if (under) {
         SDL_Rect to = panel;
         SDL_BlitSurface(under, nullptr, screen, &to);
-        SDL_FreeSurface(under);
-        under = nullptr;
+        free_surface(&under);
     }
     push_rect(panel);
     resume_sounds();

@@ -43,10 +43,8 @@ int load_tileset(int, Tileset *ts) {
 }
 
 void free_Tileset(Tileset *ts) {
-    for (int i = 0; i < 256; i++) {
-        if (ts->tile[i]) SDL_FreeSurface(ts->tile[i]);
-        ts->tile[i] = nullptr;  // start-up failures may clean up twice
-    }
+    for (auto &s : ts->tile)
+        free_surface(&s);  // start-up failures may clean up twice
 }
 
 SDL_Surface *tile_image(const Tileset *ts, int code) {
@@ -127,8 +125,6 @@ void update_level(Tileset *ts) {
 }
 
 void del_level_layer() {
-    for (auto &composite : level_layer) {
-        if (composite) SDL_FreeSurface(composite);
-        composite = nullptr;
-    }
+    for (auto &composite : level_layer)
+        free_surface(&composite);
 }

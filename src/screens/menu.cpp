@@ -50,11 +50,6 @@ static Mix_Chunk *jingle;
 // format. Null when the file cannot be loaded.
 static SDL_Surface *load_button(const char *file) { return load_display_bmp(file, KEY_BLACK, 255); }
 
-static void free_surface(SDL_Surface **s) {
-    if (*s) SDL_FreeSurface(*s);
-    *s = nullptr;
-}
-
 // Releases the background, the buttons in entry order, then the jingle.
 static void release_menu() {
     free_surface(&menu_back);

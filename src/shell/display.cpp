@@ -246,9 +246,13 @@ void toggle_fullscreen() {
     if (display_surface) set_display_mode(!display_fullscreen);
 }
 
+void free_surface(SDL_Surface **s) {
+    SDL_FreeSurface(*s);
+    *s = nullptr;
+}
+
 void close_display() {
-    if (screen) SDL_FreeSurface(screen);
-    screen = nullptr;
+    free_surface(&screen);
     display_surface = nullptr;
     num_pending = 0;
 }

@@ -14,6 +14,10 @@ int pending_pushes();
 // Draws a full-screen BMP at (0, 0) onto the screen without pushing it, through the
 // scratch handle `out`; a picture that cannot be loaded is skipped. 1 when drawn.
 int draw_picture(const char *file);
+// Releases the surface a handle that outlives one function holds, if any, and empties the
+// handle, so that a second release does nothing. (A picture freed where it was loaded is
+// released with SDL_FreeSurface at once, which takes null too.)
+void free_surface(SDL_Surface **s);
 // How load_display_bmp keys a picture: on pixel value 0, on its top-left pixel, or not.
 enum { KEY_BLACK, KEY_TOP_LEFT, KEY_NONE };
 // Loads a BMP and converts it to the display's format, colour-keyed as key says, and

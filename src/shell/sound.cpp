@@ -18,19 +18,16 @@ static Mix_Chunk *load_wav(const char *file) {
     return Mix_LoadWAV_RW(rw, 1);
 }
 
+// Release a handle and empty it, as free_surface does; both take null.
 static void free_chunk(Mix_Chunk **chunk) {
-    if (*chunk) {
-        Mix_FreeChunk(*chunk);
-        *chunk = nullptr;
-    }
+    Mix_FreeChunk(*chunk);
+    *chunk = nullptr;
 }
 
 // Releasing a music that is playing stops it first.
 static void free_music(Mix_Music **music) {
-    if (*music) {
-        Mix_FreeMusic(*music);
-        *music = nullptr;
-    }
+    Mix_FreeMusic(*music);
+    *music = nullptr;
 }
 
 void load_sounds() {

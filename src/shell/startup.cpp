@@ -101,10 +101,7 @@ void CleanUp() {
         Mix_CloseAudio();
         audio_open = 0;
     }
-    if (killed) {
-        SDL_FreeSurface(killed);
-        killed = nullptr;
-    }
+    free_surface(&killed);
     if (font) {
         TTF_CloseFont(font);
         font = nullptr;
