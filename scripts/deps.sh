@@ -10,7 +10,7 @@ libgtest-dev googletest libbenchmark-dev libxxhash-dev
 clang libclang-rt-14-dev clang-format
 xvfb xauth xdotool x11-apps imagemagick sox
 desktop-file-utils appstream man-db file
-dpkg-dev debhelper fakeroot lintian"
+dpkg-dev debhelper fakeroot lintian python3"
 
 missing=""
 for p in $PACKAGES; do

@@ -10,7 +10,9 @@
 # the real-window test under Xvfb. Exits non-zero on any failure.
 #
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
-# frame budget (the soak's own default when unset).
+# frame budget (the soak's own default when unset). Last, a sample of the mutation run
+# (scripts/mutate.py): XZ_MUTATION_SAMPLE mutations (default 3, a different choice each
+# day; 0 skips it), each of which the suite must catch.
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -77,5 +79,12 @@ for target in level:level highscores:highscore play:play; do
     fi
     grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/fuzz_$harness.log" || true
 done
+
+sample=${XZ_MUTATION_SAMPLE:-3}
+if [ "$sample" -gt 0 ]; then
+    stage "Mutation run, a sample of $sample"
+    # The suite has just passed on this tree, so the scratch copy skips its own baseline.
+    ./scripts/mutate.py --sample "$sample" --no-baseline
+fi
 
 stage "All tests passed"
