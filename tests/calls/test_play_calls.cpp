@@ -56,10 +56,11 @@ struct PlayCalls : testing::Test {
 }  // namespace
 
 // Every row of the rules' summary for a ball of colour 2, hit at cell (5, 7): the one
-// effect played, once on the first free channel, or none.
+// effect played, once on the first free channel, or none. A killing cell plays nothing
+// itself: it marks the ball as killed, and the kill's sound is the death's own.
 TEST_F(PlayCalls, EachBlockRulePlaysItsSound) {
     const char *bounce = "snd 17.wav -1 0", *hit = "snd 18.wav -1 0", *color = "snd 19.wav -1 0",
-               *kill = "snd 20.wav -1 0", *dissolve = "snd 21.wav -1 0", *push = "snd 22.wav -1 0";
+               *dissolve = "snd 21.wav -1 0", *push = "snd 22.wav -1 0";
     const struct {
         const char *what;
         int code, dir, above;  // the cell's code, the hit direction, the code of cell (4, 7)
@@ -80,9 +81,9 @@ TEST_F(PlayCalls, EachBlockRulePlaysItsSound) {
         {"own egg, no direction", 52, PUSH_NONE, 0, bounce},
         {"other egg", 53, PUSH_UP, 0, bounce},
         {"own gate", 27, PUSH_UP, 0, bounce},
-        {"own skull", 72, PUSH_UP, 0, kill},
+        {"own skull", 72, PUSH_UP, 0, ""},
         {"other skull", 71, PUSH_UP, 0, bounce},
-        {"death block", 75, PUSH_UP, 0, kill},
+        {"death block", 75, PUSH_UP, 0, ""},
     };
     for (const auto &c : cases) {
         SetUp();

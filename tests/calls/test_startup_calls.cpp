@@ -1,9 +1,10 @@
 // The program's start-up as it reaches SDL: the audio request and the mixer's channels,
 // the video mode with and without the full-screen switch, the caption, and the pointer
 // hidden before the intro. Each case runs the program itself with its calls logged.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -38,16 +39,26 @@ int index_of(const std::vector<std::string> &lines, const std::string &line) {
 TEST(StartUpCalls, AudioVideoAndPointerReachSdlAsAsked) {
     const struct {
         const char *args;
-        const char *video;
+        unsigned flags;
     } cases[] = {
-        {"", "video 800 600 16 0x00000000"},
-        {"-fs", "video 800 600 16 0x80000000"},  // SDL_FULLSCREEN
-        {"--fullscreen", "video 800 600 16 0x80000000"},
+        {"", 0},
+        {"-fs", SDL_FULLSCREEN},
+        {"--fullscreen", SDL_FULLSCREEN},
     };
     for (const auto &c : cases) {
         std::vector<std::string> calls = program_calls(c.args);
         ASSERT_FALSE(calls.empty()) << "the program with '" << c.args << "' did not run to its end";
-        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), std::string(c.video))) << c.args;
+        // One 16-bit video mode (its size follows the desktop), full screen as asked.
+        int modes = 0;
+        for (const std::string &l : calls) {
+            int w, h, bpp;
+            unsigned flags;
+            if (sscanf(l.c_str(), "video %d %d %d %x", &w, &h, &bpp, &flags) != 4) continue;
+            modes++;
+            EXPECT_EQ(16, bpp) << c.args;
+            EXPECT_EQ(c.flags, flags & SDL_FULLSCREEN) << c.args;
+        }
+        EXPECT_EQ(1, modes) << c.args;
         // 44200 Hz, signed 16-bit little-endian (AUDIO_S16LSB), stereo, 4096-sample chunks.
         int audio = index_of(calls, "audio 44200 0x8010 2 4096");
         EXPECT_GE(audio, 0) << c.args;
