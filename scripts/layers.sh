@@ -12,6 +12,10 @@
 # The one way up: src/play/upcalls.cpp, play's calls into the screens, may include
 # from screens as well.
 #
+# The grid modules of play (the level, the ball's movement, the animations' grid steps,
+# the block rules) include no SDL header and make no SDL call, so that the solver and the
+# rule tests run them without a screen; their drawing lives in the *_draw files.
+#
 # Every .cpp that git tracks is also checked for `extern` (other than `extern "C"`): a
 # shared global is declared `extern` only in its owner's header.
 set -e
@@ -56,6 +60,18 @@ for f in $(git ls-files 'src/*.cpp' 'src/*.h'); do
     fi
 done
 
+for m in level ball actions rules; do
+    for f in src/play/$m.h src/play/$m.cpp; do
+        [ -f "$f" ] || continue
+        found=$(sed -e 's://.*$::' "$f" | grep -n -e '#[[:space:]]*include[[:space:]]*<SDL' -e '\bSDL_[A-Za-z_]*[[:space:]]*(' || true)
+        if [ -n "$found" ]; then
+            echo "$f: a grid module that calls SDL (drawing goes into a *_draw file):" >&2
+            echo "$found" | sed 's/^/    line /' >&2
+            bad=1
+        fi
+    done
+done
+
 for f in $(git ls-files '*.cpp'); do
     [ -f "$f" ] || continue
     # Comments and string literals do not count; extern "C" is a linkage, not a global.
@@ -68,6 +84,6 @@ for f in $(git ls-files '*.cpp'); do
 done
 
 if [ "$bad" != 0 ]; then
-    echo "layers: calls that run the wrong way or externs outside a header (see above)" >&2
+    echo "layers: calls that run the wrong way, SDL in a grid module or an extern outside a header (see above)" >&2
     exit 1
 fi

@@ -2,7 +2,7 @@
 // the frames each type draws, its erase strips and the order of removal.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "play/actions.h"
+#include "play/actions_draw.h"
 #include "support.h"
 
 namespace {
@@ -45,6 +45,7 @@ struct Queue : testing::Test {
             if (s) SDL_FreeSurface(s);
         SDL_FreeSurface(scr);
         remove_all_actions();
+        free_action_copies();
     }
     bool is(int x, int y, const Uint8 c[3]) {
         SDL_Color seen = read_rgb(scr, x, y);
@@ -222,4 +223,76 @@ TEST_F(Queue, EmptyingDuringAMoveLeavesTheBlockAtItsTarget) {
     EXPECT_EQ(num_action, 0);
     EXPECT_EQ(lvl.grid[4][5].code, TILE_EGG + 2);
     EXPECT_EQ(lvl.grid[5][5].code, TILE_EMPTY);
+}
+
+// The grid steps alone, with no surface, change the grid and the queue exactly as the
+// drawn frames do: a push each way, wipes, a transform, a fade, and records that end
+// while others go on.
+TEST_F(Queue, GridStepsAloneMatchTheDrawnFrames) {
+    lvl.grid[5][5].code = TILE_EGG + 2;
+    lvl.grid[7][3].code = TILE_EGG + 2;
+    lvl.grid[2][2].code = TILE_SPIDER + 2;
+    lvl.grid[2][9].code = TILE_SPIDER + 2;
+    lvl.grid[4][6].code = TILE_SKORPION + 2;
+    add_action(ACTION_MOVE, 5, 5, 6, 5);
+    add_action(ACTION_WIPE, 2, 2, 0, 0);
+    add_action(ACTION_MOVE, 3, 7, 3, 6);
+    add_action(ACTION_TRANSFORM, 6, 4, TILE_SKORPION + 2, TILE_SPIDER + 2);
+    add_action(ACTION_FADE, 1, 1, TILE_SANDSTONE + 2, 0);
+    Level grid_only = lvl;
+    Action queue[MAX_ACTIONS];
+    int queued = num_action;
+    memcpy(queue, action, sizeof queue);
+    for (int n = 0; n < 60; n++) {
+        SCOPED_TRACE(testing::Message() << "frame " << n);
+        if (n == 10) add_action(ACTION_WIPE, 9, 2, 0, 0);
+        frame();
+        Level drawn = lvl;
+        Action drawn_queue[MAX_ACTIONS];
+        int drawn_num = num_action;
+        memcpy(drawn_queue, action, sizeof drawn_queue);
+
+        // The same frame on the grid alone.
+        memcpy(action, queue, sizeof queue);
+        num_action = queued;
+        if (n == 10) add_action(ACTION_WIPE, 9, 2, 0, 0);
+        step_actions(&grid_only);
+        ASSERT_EQ(memcmp(&grid_only.grid, &drawn.grid, sizeof drawn.grid), 0);
+        ASSERT_EQ(num_action, drawn_num);
+        ASSERT_EQ(memcmp(action, drawn_queue, sizeof(Action) * (size_t)drawn_num), 0);
+        queued = num_action;
+        memcpy(queue, action, sizeof queue);
+    }
+    EXPECT_EQ(num_action, 0);
+    EXPECT_EQ(grid_only.grid[5][6].code, TILE_EGG + 2);
+    EXPECT_EQ(grid_only.grid[6][3].code, TILE_EGG + 2);
+    EXPECT_EQ(grid_only.grid[4][6].code, TILE_SPIDER + 2);
+    EXPECT_EQ(grid_only.grid[2][9].code, TILE_EMPTY);
+}
+
+// Transforms and fades blend a converted copy of their tile. Two fades of one tile at
+// different opacities in the same frames each show their own opacity, and a tile put
+// in the slot after an animation ended is the one the next animation shows.
+TEST_F(Queue, BlendedCopiesFollowTheirOpacityAndTheirTile) {
+    const int X1 = 32, Y1 = 72, X2 = 96, Y2 = 72;
+    add_action(ACTION_FADE, 1, 1, TILE_SANDSTONE + 2, 0);
+    for (int n = 0; n < 6; n++)
+        frame();
+    add_action(ACTION_FADE, 3, 1, TILE_SANDSTONE + 2, 0);
+    frame();  // the first at frame 6, the second at frame 0, opaque
+    EXPECT_TRUE(is(X2, Y2, OLD) && is(X2 + 31, Y2 + 47, OLD));
+    EXPECT_FALSE(is(X1, Y1, OLD));
+    EXPECT_FALSE(is(X1, Y1, BG));
+    // The second waits a frame when the first ends and it moves into its slot.
+    for (int n = 0; n < 18; n++)
+        frame();
+    EXPECT_EQ(num_action, 0);
+    EXPECT_TRUE(is(X1, Y1, BG) && is(X2, Y2, BG));
+
+    // A new image in the same slot, as a reloaded tileset would put there.
+    SDL_FreeSurface(ts.tile[TILE_SANDSTONE + 2]);
+    ts.tile[TILE_SANDSTONE + 2] = solid(32, 48, NEW);
+    add_action(ACTION_FADE, 5, 2, TILE_SANDSTONE + 2, 0);
+    frame();
+    EXPECT_TRUE(is(160, 120, NEW) && is(191, 167, NEW));
 }

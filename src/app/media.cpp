@@ -2,7 +2,8 @@
 // to know nothing of play's tiles and ball.
 #include "app/media.h"
 
-#include "play/ball.h"
+#include "play/actions_draw.h"
+#include "play/ball_draw.h"
 #include "play/tileset.h"
 #include "shell/startup.h"
 
@@ -11,6 +12,7 @@ static void free_play_media() {
     free_Tileset(&tileset);
     free_Ballstruct(&ball);
     del_level_layer();
+    free_action_copies();
 }
 
 int load_media() {

@@ -1,9 +1,8 @@
-// The queue of running block animations, advanced one frame per pass of play.
+// The queue of running block animations and what each frame of one does to the grid.
+// No SDL here: drawing the frames is actions_draw.h's.
 #pragma once
-#include <SDL.h>
 #include <cstdint>
 #include "play/level.h"
-#include "play/tileset.h"
 
 enum { ACTION_MOVE = 1, ACTION_WIPE = 2, ACTION_TRANSFORM = 3, ACTION_FADE = 4 };
 enum { MAX_ACTIONS = 100 };
@@ -36,5 +35,10 @@ int add_action(int type, int col, int row, int param1, int param2);
 void kill_action(int index);
 // Empties the queue without drawing.
 void remove_all_actions();
-// Advances every live animation by one frame, drawing it onto scr.
-void do_action(Level *lvl, SDL_Surface *scr, Tileset *ts);
+// The grid step of one frame of a: the change that frame n = a->step makes to lvl (only
+// a first frame changes it), then a->step moves on to the next frame. Returns 1 when
+// frame n was the animation's last, so that its record goes.
+int step_action(Action *a, Level *lvl);
+// Advances every live animation by one frame on the grid alone, removing each that
+// ends; do_action does the same and draws each frame.
+void step_actions(Level *lvl);

@@ -1,9 +1,10 @@
-// The ball: its images, its drawing with a backing image, and its movement through the
-// level grid with the four probes of each step.
+// The ball: its record, and its movement through the level grid with the four probes of
+// each step. No SDL here: the images and the drawing are in ball_draw.h.
 #pragma once
-#include <SDL.h>
 #include <cstdint>
 #include "play/level.h"
+
+struct SDL_Surface;
 
 // Hit directions handed to the block rules.
 enum { PUSH_NONE = 0, PUSH_LEFT = 1, PUSH_RIGHT = 2, PUSH_UP = 4, PUSH_DOWN = 8 };
@@ -29,12 +30,6 @@ extern Ballstruct ball;
 // the death.
 extern int ball_killed;
 
-// Loads the five ball images and the backing image; a missing one ends start-up.
-void init_Ballstruct(Ballstruct *b);
-// Releases the ball's images.
-void free_Ballstruct(Ballstruct *b);
-// Erases the ball at its last place and draws it at its current one.
-void paint_ball(Ballstruct *b);
 // Moves the ball one step (vertical, then horizontal) with all collisions; a death
 // ends the step at once with ball_killed set.
 void move_ball(Ballstruct *b, Level *lvl);

@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
-#include "play/actions.h"
-#include "play/ball.h"
+#include "play/actions_draw.h"
+#include "play/ball_draw.h"
 #include "play/tileset.h"
 #include "play/upcalls.h"
 #include "shell/clock.h"

@@ -16,7 +16,7 @@
 #include <vector>
 #include "app/media.h"
 #include "levelsrc.h"
-#include "play/actions.h"
+#include "play/actions_draw.h"
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/level.h"
