@@ -10,8 +10,8 @@
 #include <vector>
 #include "calls.h"
 #include "harness.h"
-#include "play/actions.h"
-#include "play/ball.h"
+#include "play/actions_draw.h"
+#include "play/ball_draw.h"
 #include "play/game.h"
 #include "play/rules.h"
 #include "play/tileset.h"
