@@ -79,11 +79,11 @@ SDLKey harness_key(const std::string &name) {
     return SDLK_UNKNOWN;
 }
 
-int harness_parse_timeline(const std::string &text, Timeline *out, std::string *error) {
+int harness_parse_timeline(const std::string &text, Timeline *timeline, std::string *error) {
     std::istringstream in(text);
     std::string line;
     int lineno = 0;
-    out->clear();
+    timeline->clear();
     while (std::getline(in, line)) {
         lineno++;
         size_t hash = line.find('#');
@@ -101,7 +101,7 @@ int harness_parse_timeline(const std::string &text, Timeline *out, std::string *
             return 0;
         }
         if (action == "quit") {
-            out->push_back(quit_request(frame));
+            timeline->push_back(quit_request(frame));
             continue;
         }
         std::string key;
@@ -113,7 +113,7 @@ int harness_parse_timeline(const std::string &text, Timeline *out, std::string *
             *error = "line " + std::to_string(lineno) + ": bad action or key '" + key + "'";
             return 0;
         }
-        out->push_back(action == "press" ? press(frame, k) : release(frame, k));
+        timeline->push_back(action == "press" ? press(frame, k) : release(frame, k));
     }
     return 1;
 }

@@ -27,7 +27,7 @@ extern int harness_frame;
 // Parses "<frame> press|release <key name>" lines ('#' starts a comment; "quit" as the
 // action pushes a quit request). Key names are SDL's (left, right, escape, return, f1, a).
 // Returns 0 and sets *error on a malformed line.
-int harness_parse_timeline(const std::string &text, Timeline *out, std::string *error);
+int harness_parse_timeline(const std::string &text, Timeline *timeline, std::string *error);
 // Finds an SDL key by its SDL name; SDLK_UNKNOWN when none matches.
 SDLKey harness_key(const std::string &name);
 

@@ -257,9 +257,9 @@ TEST_P(BadStartupFile, IsNamedOnOneLineAndExitsTwo) {
     for (Damage d : all_damage) {
         SCOPED_TRACE(std::string(damage_name(d)) + " " + rel);
         ASSERT_TRUE(copy.damage(rel, d));
-        std::string out = copy.dir + "/out", err = copy.dir + "/err";
+        std::string out_file = copy.dir + "/out", err = copy.dir + "/err";
         std::string cmd = "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + copy.dir +
-                          "/xzarnok' >'" + out + "' 2>'" + err + "' </dev/null";
+                          "/xzarnok' >'" + out_file + "' 2>'" + err + "' </dev/null";
         int st = system(cmd.c_str());
         std::string text = slurp(err);
         ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0) << "\n"
@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Each, BadStartupFile, testing::ValuesIn([] {
                              v.push_back("font/exlogo.ttf");
                              return v;
                          }()),
-                         [](const testing::TestParamInfo<std::string> &info) {
-                             std::string n = info.param;
+                         [](const testing::TestParamInfo<std::string> &param_info) {
+                             std::string n = param_info.param;
                              std::replace_if(
                                  n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
                              return n;
@@ -315,8 +315,8 @@ TEST_P(BadStartupSound, LeavesTheGamePlayableInSilence) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Each, BadStartupSound, testing::ValuesIn(startup_sounds()),
-                         [](const testing::TestParamInfo<std::string> &info) {
-                             std::string n = info.param;
+                         [](const testing::TestParamInfo<std::string> &param_info) {
+                             std::string n = param_info.param;
                              std::replace_if(
                                  n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
                              return n;
@@ -343,8 +343,8 @@ TEST_P(BadScreenFile, IsSkippedAndEveryScreenGoesOn) {
     ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);
 }
 INSTANTIATE_TEST_SUITE_P(Each, BadScreenFile, testing::ValuesIn(screen_files()),
-                         [](const testing::TestParamInfo<std::string> &info) {
-                             std::string n = info.param;
+                         [](const testing::TestParamInfo<std::string> &param_info) {
+                             std::string n = param_info.param;
                              std::replace_if(
                                  n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
                              return n;

@@ -44,13 +44,13 @@ struct Move : testing::Test {
 }  // namespace
 
 TEST_F(Move, WorkedExamples) {
-    struct Cell {
+    struct Block {
         int row, col, code;
     };
     struct Case {
         const char *what;
         int x, y, dx, dy, color;
-        std::vector<Cell> cells;
+        std::vector<Block> cells;
         int calls;
         int x_after, y_after, dx_after, dy_after;
         int wiped_row, wiped_col;  // the spider wiped, -1 for none
@@ -105,7 +105,7 @@ TEST_F(Move, WorkedExamples) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         reset();
-        for (const Cell &cell : c.cells)
+        for (const Block &cell : c.cells)
             put(cell.row, cell.col, cell.code);
         ball.x = c.x;
         ball.y = c.y;

@@ -165,6 +165,6 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSolution, testing::Range(0, 18),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return "level" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<int> &param_info) {
+                             return "level" + std::to_string(param_info.param);
                          });

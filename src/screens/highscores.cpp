@@ -31,13 +31,13 @@ static_assert(sizeof(((HighscoreEntry *)nullptr)->name) == HS_NAME_SIZE, "name f
 
 // Reads one record; 0 when the file ends inside it.
 static int read_record(FILE *f, HighscoreEntry *e) {
-    uint32_t score;
-    uint8_t level;
+    uint32_t points;
+    uint8_t number;
     if (read_bytes(f, e->name, HS_NAME_SIZE) != HS_NAME_SIZE) return 0;
-    if (!read_u32le(f, &score) || !read_u8(f, &level)) return 0;
+    if (!read_u32le(f, &points) || !read_u8(f, &number)) return 0;
     e->name[HS_NAME_SIZE - 1] = 0;  // a name without its zero is cut at 19 characters
-    e->score = (int32_t)score;
-    e->level = (int8_t)level;
+    e->score = (int32_t)points;
+    e->level = (int8_t)number;
     return 1;
 }
 

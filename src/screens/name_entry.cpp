@@ -10,9 +10,9 @@
 #include "shell/startup.h"
 #include "shell/text.h"
 
-int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int score) {
+int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int points) {
     for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
-        if (table[k].score <= score) return k;
+        if (table[k].score <= points) return k;
     return HIGHSCORE_ENTRIES;
 }
 

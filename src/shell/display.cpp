@@ -56,25 +56,24 @@ static void scale_rect(const SDL_Rect &r) {
     const int f = display_factor;
     const int spitch = screen->pitch, dpitch = display_surface->pitch;
     const Uint8 *src = (const Uint8 *)screen->pixels + r.y * spitch + r.x * 2;
-    Uint8 *dst =
-        (Uint8 *)display_surface->pixels + (display_y + r.y * f) * dpitch + (display_x + r.x * f) * 2;
+    Uint8 *to = (Uint8 *)display_surface->pixels + (display_y + r.y * f) * dpitch + (display_x + r.x * f) * 2;
     const size_t row_bytes = (size_t)r.w * f * 2;
     for (int y = 0; y < r.h; y++) {
         const Uint16 *s = (const Uint16 *)src;
         if (f == 1) {
-            memcpy(dst, s, row_bytes);
+            memcpy(to, s, row_bytes);
         } else {
-            Uint16 *d = (Uint16 *)dst;
+            Uint16 *d = (Uint16 *)to;
             for (int x = 0; x < r.w; x++) {
                 Uint16 v = s[x];
                 for (int k = 0; k < f; k++)
                     *d++ = v;
             }
             for (int k = 1; k < f; k++)
-                memcpy(dst + k * dpitch, dst, row_bytes);
+                memcpy(to + k * dpitch, to, row_bytes);
         }
         src += spitch;
-        dst += f * dpitch;
+        to += f * dpitch;
     }
 }
 

@@ -66,20 +66,20 @@ Mix_Chunk *__real_Mix_LoadWAV_RW(SDL_RWops *src, int freesrc);
 Mix_Music *__real_Mix_LoadMUS(const char *file);
 void __real_Mix_FreeMusic(Mix_Music *music);
 
-void __wrap_SDL_UpdateRects(SDL_Surface *screen, int numrects, SDL_Rect *rects) {
+void __wrap_SDL_UpdateRects(SDL_Surface *surface, int numrects, SDL_Rect *rects) {
     for (int i = 0; i < numrects; i++)
         frame_rects.push_back(rects[i]);
-    __real_SDL_UpdateRects(screen, numrects, rects);
+    __real_SDL_UpdateRects(surface, numrects, rects);
 }
 
-void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     if (x == 0 && y == 0 && w == 0 && h == 0) {
         frame_full_pushes++;
     } else {
         SDL_Rect r = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
         frame_rects.push_back(r);
     }
-    __real_SDL_UpdateRect(screen, x, y, w, h);
+    __real_SDL_UpdateRect(surface, x, y, w, h);
 }
 
 SDL_RWops *__wrap_SDL_RWFromFile(const char *file, const char *mode) {

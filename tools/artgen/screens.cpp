@@ -618,10 +618,10 @@ Image pic_code() {
         "Type the code word",    "of a level, then press",  "RETURN.", "",
         "ESCAPE goes back",      "and keeps the old code.", "",        "The game-over screen",
         "tells you the code of", "the level you reached."};
-    int y = 322;
+    int line_y = 322;
     for (const char *l : lines) {
-        draw_text_centered(img, font_body, l, 148, y, flat_text(rgb(200, 225, 255), kBlack, 0));
-        y += 20;
+        draw_text_centered(img, font_body, l, 148, line_y, flat_text(rgb(200, 225, 255), kBlack, 0));
+        line_y += 20;
     }
     draw_text_centered(img, font_bold, "YOUR CODE", 244, 272, flat_text(rgb(255, 220, 120), kBlack, 0));
     // An arrow from the panel towards the field at y 300.
