@@ -185,6 +185,9 @@ Timeline whole_session() {
     at(40, SDL_KEYUP, SDLK_RIGHT);
     key(5, SDLK_F2);         // completes the last level: bonus, outro
     key(3000, SDLK_ESCAPE);  // leaves the outro, after any count-down
+    for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t})
+        key(20, k);  // the winner's name
+    key(10, SDLK_RETURN);
     key(50, SDLK_RETURN);    // a second game, given up six times
     for (int i = 0; i < 6; i++)
         key(200, SDLK_TAB);

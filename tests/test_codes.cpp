@@ -46,7 +46,9 @@ TEST(CodeEntry, KeysMakeTheCurrentCode) {
         {"table code", "", "cloud", SDLK_RETURN, "cloud", 3},
         {"Escape keeps the old code", "tulip", "moon", SDLK_ESCAPE, "tulip", 6},
         {"Return on an empty field empties it", "tulip", "", SDLK_RETURN, "", 0},
-        {"21st character refused", "", "abcdefghijklmnopqrstu", SDLK_RETURN, "abcdefghijklmnopqrst", 0},
+        {"an unknown code keeps the old one", "tulip", "dragon", SDLK_RETURN, "tulip", 6},
+        {"21 characters: unknown, refused after 20", "moon", "abcdefghijklmnopqrstu", SDLK_RETURN, "moon",
+         14},
         {"Backspace on empty, then an edit", "", "\bmarbx\ble", SDLK_RETURN, "marble", 11},
     };
     for (const Case &c : cases) {
@@ -64,15 +66,18 @@ TEST(CodeEntry, KeysMakeTheCurrentCode) {
     curpasswd[0] = 0;
 }
 
-TEST(CodeEntry, ShiftSpoilsACode) {
-    // Shift is not applied to letters, and its own symbol appends a character.
+TEST(CodeEntry, KeysWithoutACharacterTypeNothing) {
+    // Shift, Ctrl, Alt, the arrows and the function keys add nothing; letters stay lower
+    // case under Shift, so a code typed with Shift held still opens its level.
     curpasswd[0] = 0;
-    Timeline t = {press(1, SDLK_LSHIFT), press(2, SDLK_f), release(3, SDLK_LSHIFT)};
-    type(&t, 4, "rog");
-    t.push_back(press(10, SDLK_RETURN));
+    Timeline t = {press(1, SDLK_LSHIFT), press(2, SDLK_f),    release(3, SDLK_LSHIFT),
+                  press(4, SDLK_RCTRL),  press(5, SDLK_LALT), press(6, SDLK_UP),
+                  press(7, SDLK_RIGHT),  press(8, SDLK_F3),   press(9, SDLK_TAB)};
+    type(&t, 10, "rog");
+    t.push_back(press(20, SDLK_RETURN));
     ASSERT_EQ(harness_run(enter_code, t, 500), 1);
-    EXPECT_EQ(std::string(curpasswd), std::string(1, (char)(SDLK_LSHIFT % 256)) + "frog");
-    EXPECT_EQ(get_password_level(), 0);
+    EXPECT_STREQ(curpasswd, "frog");
+    EXPECT_EQ(get_password_level(), 17);
     curpasswd[0] = 0;
 }
 
@@ -109,5 +114,42 @@ TEST(CodeEntry, FieldIsCentredInItsBandAndErasedToBlack) {
     for (int i = 0; i < 7; i++)
         t.push_back(press(next++, SDLK_BACKSPACE));
     harness_run(enter_code, t, next + 2, [&]() { EXPECT_EQ(red_in_field(), 0); });
+    curpasswd[0] = 0;
+}
+
+// Return answers for about a second under the field, over the stars, then the screen
+// returns.
+TEST(CodeEntry, ReturnSaysWhichLevelACodeOpensOrThatItIsUnknown) {
+    harness_init();
+    struct Case {
+        const char *typed, *answer;
+        SDL_Color colour;
+    } cases[] = {
+        {"cloud", "THIS CODE OPENS LEVEL 4", {0, 255, 255, 0}},
+        {"plume", "THIS CODE OPENS LEVEL 1", {0, 255, 255, 0}},
+        {"dragon", "UNKNOWN CODE: THE OLD ONE STAYS", {255, 0, 0, 0}},
+        {"", "NO CODE: THE GAME STARTS AT LEVEL 1", {0, 255, 255, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        strcpy(curpasswd, "tulip");
+        Timeline t;
+        int next = type(&t, 1, c.typed);
+        t.push_back(press(next, SDLK_RETURN));
+        SDL_Surface *s = render_text(c.answer, c.colour);
+        ASSERT_TRUE(s);
+        int x = (500 - s->w) / 2 + 300;
+        SDL_FreeSurface(s);
+        // Shown in the frames after Return...
+        done = 0;
+        harness_run(enter_code, t, next + 20,
+                    [&] { EXPECT_TRUE(harness_text_shown(c.answer, x, 340, c.colour)); });
+        // ...for about a second, then the screen returns.
+        done = 0;
+        strcpy(curpasswd, "tulip");
+        ASSERT_EQ(harness_run(enter_code, t, 500), 1);
+        EXPECT_GE(harness_frame, next + 30);
+        EXPECT_LE(harness_frame, next + 36);
+    }
     curpasswd[0] = 0;
 }

@@ -7,6 +7,7 @@
 #include "play/ball.h"
 #include "play/game.h"
 #include "screens/codes.h"
+#include "screens/highscores.h"
 #include "shell/clock.h"
 #include "shell/startup.h"
 #include "shell/text.h"
@@ -43,12 +44,12 @@ Level ball_under(int code, int minutes, int seconds) {
 }
 
 // 1 when text drawn with put_text_centered at y is on the screen.
-int centred_shown(const char *text, int y) {
-    SDL_Surface *line = render_text(text, white);
+int centred_shown(const char *text, int y, SDL_Color colour = white) {
+    SDL_Surface *line = render_text(text, colour);
     if (!line) return 0;
     int x = (800 - line->w) / 2;
     SDL_FreeSurface(line);
-    return harness_text_shown(text, x, y, white);
+    return harness_text_shown(text, x, y, colour);
 }
 
 int shown(const char *text, int x, int y) { return harness_text_shown(text, x, y, white); }
@@ -157,14 +158,18 @@ TEST_F(Game, CompletedLevelPaysItsTimeBonusAndLoadsTheNext) {
         Level first = ball_under(TILE_SPIDER + 1, 0, c[0]);
         first.grid[14][31].code = 0;  // the spider above the ball is the last one
         enter({{0, first}, {1, room(1, 0)}});
-        int zero_shown = -1;
+        int zero_shown = -1, next_code = 0;
         harness_run(play_game, {}, 30, nullptr, [&] {
             if (zero_shown < 0 && curlevel == 2) zero_shown = shown("TIME LEFT : 00:00  ", 600, 1);
+            // The panel names the next level's code during the count-down.
+            if (curlevel == 1)
+                next_code |= centred_shown("NEXT: LEVEL 2, CODE gondola", 215 + 115, rgb(0, 255, 255));
         });
         EXPECT_EQ(score, 15 + c[1]);
         EXPECT_EQ(curlevel, 2);
         EXPECT_EQ(timer, 60);
         EXPECT_EQ(zero_shown, 1);
+        EXPECT_TRUE(next_code);
         EXPECT_EQ(level.grid[14][31].code, TILE_SPIDER + 4);  // level 1 is in play
         harness_leave_temp_dir();
     }
@@ -249,4 +254,34 @@ TEST_F(Game, LastLevelEndsWithTheOutro) {
     EXPECT_EQ(curlevel, 18);
     EXPECT_EQ(score, 5);
     EXPECT_EQ(done, 1);
+}
+
+// A won game that earns a place: after the outro's Escape the name entry takes the name,
+// and the table keeps it with the score and level 18.
+TEST_F(Game, WinningGameEntersItsScoreWithLevel18) {
+    Level last = room(0, 10);
+    last.grid[14][31].code = 0;
+    enter({{17, last}});
+    HighscoreEntry table[HIGHSCORE_ENTRIES];
+    memset(table, 0, sizeof table);
+    for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
+        table[k].score = 4 - k / 3;  // 4, 4, 4, 3, ...: a score of 5 takes place 0
+    ASSERT_EQ(write_highscores(highscore_file, table), 1);
+    curlevel = 17;
+    int prompt_at = 0;
+    Timeline t = {press(60, SDLK_ESCAPE), press(80, SDLK_a), press(81, SDLK_c), press(82, SDLK_e),
+                  press(90, SDLK_RETURN)};
+    EXPECT_EQ(harness_run(play_game, t, 2000, nullptr,
+                          [&] {
+                              if (!prompt_at && harness_frame > 60 &&
+                                  centred_shown("you made a highscore (#0) ", 430, rgb(255, 0, 0)))
+                                  prompt_at = harness_frame;
+                          }),
+              1);
+    EXPECT_GT(prompt_at, 60);
+    ASSERT_EQ(read_highscores(highscore_file, table), 1);
+    EXPECT_STREQ(table[0].name, "ace");
+    EXPECT_EQ(table[0].score, 5);
+    EXPECT_EQ(table[0].level, 18);
+    EXPECT_EQ(table[1].score, 4);
 }

@@ -153,7 +153,8 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
     ASSERT_EQ(display_fullscreen, 0);
     int after_f11 = -1, after_alt_return = -1;
     curpasswd[0] = 0;
-    int returned = harness_run(enter_code, {press(10, SDLK_a)}, 200, nullptr, [&] {
+    Timeline code = {press(10, SDLK_m), press(11, SDLK_o), press(12, SDLK_o), press(13, SDLK_n)};
+    int returned = harness_run(enter_code, code, 200, nullptr, [&] {
         SDL_Event e;
         switch (harness_frame) {
             case 20:
@@ -181,7 +182,7 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
     EXPECT_EQ(after_f11, 1);
     EXPECT_EQ(after_alt_return, 0);
     EXPECT_EQ(returned, 1) << "plain Return did not confirm the code";
-    EXPECT_STREQ(curpasswd, "a") << "a display key was typed";
+    EXPECT_STREQ(curpasswd, "moon") << "a display key was typed";
     curpasswd[0] = 0;
     set_display_mode(0);
 }

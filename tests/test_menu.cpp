@@ -218,6 +218,26 @@ TEST_F(Menu, SubScreensGiveBackARestoredMenu) {
     done = 0;
 }
 
+// F1 shows the how-to-play page until a key is pressed; the menu comes back with the same
+// entry selected, and the key that ended the page does nothing more.
+TEST_F(Menu, F1ShowsHowToPlayUntilAKey) {
+    ASSERT_TRUE(picture("screen01.bmp"));
+    int f;
+    Timeline t = after_intro({SDLK_DOWN, SDLK_F1}, &f);
+    int page = 0, page_later = 0, sel = -3, menu = 0;
+    harness_run(main_menu, t, f + 3, [&] { page = shown(picture("screen01.bmp"), 0, 0) > 0.95; });
+    harness_run(main_menu, t, f + 40, [&] { page_later = shown(picture("screen01.bmp"), 0, 0) > 0.95; });
+    t.push_back(press(f + 41, SDLK_DOWN));  // ends the page, and is not a menu key there
+    harness_run(main_menu, t, f + 46, [&] {
+        sel = selected_entry();
+        menu = menu_shown();
+    });
+    EXPECT_TRUE(page);
+    EXPECT_TRUE(page_later);
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(sel, 1);
+}
+
 // A run stopped deep inside (the menu, then a game, then its pause) leaves every loop.
 TEST_F(Menu, StoppedRunLeavesEveryLoop) {
     Timeline t = {press(1, SDLK_SPACE), press(3, SDLK_RETURN), press(30, SDLK_p)};

@@ -1,5 +1,6 @@
 // The name entry after a lost game: the place rule, the typed name through scripted keys,
 // the insertion into the table and the file written back.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <vector>
 #include "harness.h"
 #include "play/game.h"
+#include "screens/highscores.h"
 #include "screens/name_entry.h"
+#include "screens/text_field.h"
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "shell/text.h"
@@ -86,12 +89,7 @@ TEST_F(NameEntry, TypedNameIsInsertedAtItsPlaceAndWritten) {
     } cases[] = {
         {"19 characters at most", 650, 4, "abcdefghijklmnopqrstu", "abcdefghijklmnopqrs", 4},
         {"Backspace on empty changes nothing", 100, 2, "\b\bab\bc", "ac", 9},
-        {"Escape appends its character", 1000, 7,
-         "a\x1b"
-         "b",
-         "a\x1b"
-         "b",
-         0},
+        {"Escape ends the entry as Return does", 1000, 7, "ab\x1b", "ab", 0},
         {"Return at once stores an empty name", 5000, 18, "", "", 0},
         {"only the low byte of the level is kept", 300, 0x105, "lo", "lo", 7},
     };
@@ -223,4 +221,43 @@ TEST_F(NameEntry, RunStoppedMidEntrySavesNothing) {
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(harness_frame, 5);
     EXPECT_EQ(file_bytes(highscore_file), old);
+}
+
+// Keys that stand for no character type nothing into the name; the keypad's digits do.
+TEST_F(NameEntry, KeysWithoutACharacterTypeNothing) {
+    ASSERT_EQ(write_highscores(highscore_file, before), 1);
+    score = 1000;
+    curlevel = 3;
+    const SDLKey keys[] = {SDLK_LSHIFT, SDLK_z,        SDLK_RSHIFT, SDLK_LCTRL,  SDLK_o,
+                           SDLK_LALT,   SDLK_UP,       SDLK_DOWN,   SDLK_e,      SDLK_LEFT,
+                           SDLK_RIGHT,  SDLK_F1,       SDLK_F5,     SDLK_F12,    SDLK_TAB,
+                           SDLK_KP7,    SDLK_CAPSLOCK, SDLK_LSUPER, SDLK_INSERT, SDLK_HOME};
+    Timeline t;
+    int f = 1;
+    for (SDLKey k : keys)
+        t.push_back(press(f++, k));
+    t.push_back(press(f, SDLK_RETURN));
+    ASSERT_EQ(harness_run([] { manage_score(); }, t, 1000), 1);
+    HighscoreEntry after[HIGHSCORE_ENTRIES];
+    ASSERT_EQ(read_highscores(highscore_file, after), 1);
+    EXPECT_STREQ(after[0].name, "zoe7");
+}
+
+// A field with a width takes a character only while the text still fits it; the name
+// entry's width is the table's name column, which 19 characters of the font fill.
+TEST(TextField, TakesACharacterOnlyWhileTheTextFits) {
+    harness_init();
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeText(font, "abc", &w, &h), 0);
+    TextField field;
+    init_text_field(&field, 0, 800, 0, white, 19);
+    field.max_w = w;
+    for (SDLKey k : {SDLK_a, SDLK_b, SDLK_c, SDLK_d})
+        text_field_key(&field, k);
+    EXPECT_STREQ(field.typed, "abc");
+    EXPECT_EQ(text_field_key(&field, SDLK_BACKSPACE), 1);
+    EXPECT_EQ(text_field_key(&field, SDLK_x), 1);
+    EXPECT_STREQ(field.typed, "abx");
+    ASSERT_EQ(TTF_SizeText(font, "WWWWWWWWWWWWWWWWWWW", &w, &h), 0);
+    EXPECT_LE(HIGHSCORE_NAME_X + w, HIGHSCORE_SCORE_X);
 }

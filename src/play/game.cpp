@@ -69,11 +69,20 @@ void kill_zarnok() {
     lives--;
 }
 
+// Where the level-complete panel leaves a dark inset for the next level's code, from its top.
+enum { NEXT_CODE_ROW = 115 };
+
 void end_level() {
     Mix_Chunk *bing = load_screen_sound("./data/mus/bbing.wav");
     SDL_Surface *picture = load_display_bmp("./data/art/end_level.bmp", KEY_BLACK, 255);
+    int panel_top = picture ? (SCREEN_H - picture->h) / 2 : SCREEN_H / 2 - NEXT_CODE_ROW;
     draw_centred(picture);
     SDL_FreeSurface(picture);
+    // The next level's code on the panel's lower band, so that a player can note it.
+    if (curlevel < level_count()) {
+        snprintf(outtxt, sizeof outtxt, "NEXT: LEVEL %d, CODE %s", curlevel + 1, level_code(curlevel));
+        put_text_centered(outtxt, panel_top + NEXT_CODE_ROW, rgb(0, 255, 255), 1);
+    }
     // The remaining time turns into points, 5 seconds per frame.
     do {
         timer -= 5;
@@ -319,7 +328,10 @@ void play_game() {
         if (level_won() || skip) {
             end_level();
             if (curlevel == level_count()) {
+                // A won game earns its place in the table as a lost one does, with the
+                // last level's number: the name entry follows the outro on its screen.
                 show_outro();
+                offer_name_entry();
                 done = 1;
             } else {
                 load_newlevel(curlevel, &level);

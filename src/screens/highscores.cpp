@@ -115,12 +115,16 @@ void high_score() {
             frame++;
             SDL_Color c = fade_colour(fade[r]);
             int y = 300 + 18 * r;
+            // A name from an old or hand-edited file is cut at the score column.
+            SDL_Rect name_column = {HIGHSCORE_NAME_X, (Sint16)y, HIGHSCORE_SCORE_X - HIGHSCORE_NAME_X, 24};
             snprintf(text, sizeof text, "%-20s", table[r].name);
-            put_text(text, 200, y, c, 1);
+            if (screen) SDL_SetClipRect(screen, &name_column);
+            put_text(text, HIGHSCORE_NAME_X, y, c, 1);
+            if (screen) SDL_SetClipRect(screen, nullptr);
             snprintf(text, sizeof text, "%06d", (int)table[r].score);
-            put_text(text, 410, y, c, 1);
+            put_text(text, HIGHSCORE_SCORE_X, y, c, 1);
             snprintf(text, sizeof text, "%02d", (int)table[r].level);
-            put_text(text, 560, y, c, 1);
+            put_text(text, HIGHSCORE_LEVEL_X, y, c, 1);
             fade[r]++;
         }
         bgfx(BGFX_VSCROLL, screen);

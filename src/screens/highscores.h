@@ -8,6 +8,8 @@ struct HighscoreEntry {
     int8_t level;
 };
 enum { HIGHSCORE_ENTRIES = 10, HIGHSCORE_RECORD_SIZE = 25, HIGHSCORE_FILE_SIZE = 250 };
+// The x of the table screen's name, score and level columns.
+enum { HIGHSCORE_NAME_X = 200, HIGHSCORE_SCORE_X = 410, HIGHSCORE_LEVEL_X = 560 };
 
 // The high-score file, relative to the working directory.
 extern const char *highscore_file;

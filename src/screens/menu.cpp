@@ -152,6 +152,10 @@ void main_menu() {
                     redraw = 1;
                 }
                 break;
+            case SDLK_F1:
+                quit = how_to_play();
+                restore_menu(&redraw);
+                break;
             case SDLK_m:
                 toggle_mute();
                 draw_footer(1);

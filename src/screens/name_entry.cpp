@@ -21,6 +21,7 @@ int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int points) {
 static int take_name(char name[100]) {
     TextField field;
     init_text_field(&field, 0, SCREEN_W, 470, rgb(0, 0, 238), 19);
+    field.max_w = HIGHSCORE_SCORE_X - HIGHSCORE_NAME_X;  // the name ends before the score column
     while (!stop_requested) {
         keep_music(mus_end, MUSIC_VOLUME_TITLE);
         draw_text_field(&field);
@@ -28,7 +29,8 @@ static int take_name(char name[100]) {
         SDL_Event event;
         if (!poll_event_idle(&event) || event.type != SDL_KEYDOWN) continue;
         int sym = event.key.keysym.sym;
-        if (sym == SDLK_RETURN) {
+        // Escape ends the entry as Return does, keeping what was typed.
+        if (sym == SDLK_RETURN || sym == SDLK_ESCAPE) {
             memcpy(name, field.typed, sizeof field.typed);
             return 1;
         }

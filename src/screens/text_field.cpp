@@ -1,15 +1,31 @@
 // The typed-text field shared by the code entry and the name entry.
 #include "screens/text_field.h"
 
+#include <SDL_ttf.h>
 #include <cstring>
 #include "shell/display.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
-void append_key_char(char *text, int sym) {
-    size_t len = strlen(text);
-    text[len] = (char)(sym % 256);
-    text[len + 1] = 0;
+char key_char(int sym) {
+    if (sym >= SDLK_SPACE && sym < SDLK_DELETE) return (char)sym;  // printable ASCII, lower case
+    if (sym >= SDLK_KP0 && sym <= SDLK_KP9) return (char)('0' + (sym - SDLK_KP0));
+    switch (sym) {
+        case SDLK_KP_PERIOD:
+            return '.';
+        case SDLK_KP_DIVIDE:
+            return '/';
+        case SDLK_KP_MULTIPLY:
+            return '*';
+        case SDLK_KP_MINUS:
+            return '-';
+        case SDLK_KP_PLUS:
+            return '+';
+        case SDLK_KP_EQUALS:
+            return '=';
+        default:
+            return 0;
+    }
 }
 
 void init_text_field(TextField *field, int band_x, int band_w, int y, SDL_Color colour, int max_len) {
@@ -27,8 +43,15 @@ int text_field_key(TextField *field, int sym) {
         if (len == 0) return 0;
         field->typed[len - 1] = 0;
     } else {
-        if ((int)len >= field->max_len) return 0;
-        append_key_char(field->typed, sym);
+        char c = key_char(sym);
+        if (!c || (int)len >= field->max_len) return 0;
+        field->typed[len] = c;
+        field->typed[len + 1] = 0;
+        int w = 0, h = 0;
+        if (field->max_w > 0 && font && TTF_SizeText(font, field->typed, &w, &h) == 0 && w > field->max_w) {
+            field->typed[len] = 0;  // it would not fit
+            return 0;
+        }
     }
     field->redraw = 1;
     return 1;

@@ -12,6 +12,7 @@ struct TextField {
     int drawn;        // set once the field has been drawn
     int redraw;       // set when the typed text changed since the last draw
     int max_len;      // the most characters the field holds
+    int max_w;        // the widest the text may be drawn, in pixels (0: no limit)
     int band_x;       // the text is centred in the band band_x .. band_x + band_w
     int band_w;
     int y;             // the top of the text
@@ -21,13 +22,14 @@ struct TextField {
 // Empties field and sets where and how it is drawn and how many characters it holds.
 void init_text_field(TextField *field, int band_x, int band_w, int y, SDL_Color colour, int max_len);
 // Applies a typed key other than the screen's own (Return, Escape): Backspace removes the
-// last character, any other key appends one while there is room. 1 when the text changed.
+// last character, a key that stands for a character appends it while the text has fewer
+// than max_len characters and still fits max_w. 1 when the text changed.
 int text_field_key(TextField *field, int sym);
 // Redraws field when its text changed: covers the old text with the same text in black,
 // draws the new one and pushes its rectangle, then the covered one.
 void draw_text_field(TextField *field);
 
-// Appends the character of a typed key to the zero-terminated text: the key symbol
-// modulo 256, no Shift applied. A symbol that is a multiple of 256 appends nothing.
-// The caller keeps the text short enough for one more character.
-void append_key_char(char *text, int sym);
+// The character a key stands for, without Shift (letters stay lower case): the printable
+// ASCII keys and the keypad's digits and signs. 0 for every other key (Shift, Ctrl, Alt,
+// the arrows, the function keys, Tab, Escape, ...), which types nothing.
+char key_char(int sym);

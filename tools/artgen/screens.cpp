@@ -234,26 +234,31 @@ Image pic_killed() {
 }
 
 Image pic_end_level() {
-    // A golden banner, "LEVEL COMPLETE": black is the key colour around it.
-    Image img = make_image(400, 150, kBlack);
-    auto plate = [](float x, float y) { return sd_box(x, y, 8, 14, 392, 136, 22); };
+    // A golden banner, "LEVEL COMPLETE": black is the key colour around it. The game writes
+    // the next level's code in the dark inset at y 112..138 (its line at 115).
+    const int PW = 400, PH = 170;
+    Image img = make_image(PW, PH, kBlack);
+    auto plate = [](float x, float y) { return sd_box(x, y, 8, 10, PW - 8, PH - 10, 22); };
     fill_shape(
-        img, 0, 0, 400, 150, [&](float x, float y) { return plate(x, y) - 3; }, rgb(110, 64, 10));
+        img, 0, 0, PW, PH, [&](float x, float y) { return plate(x, y) - 3; }, rgb(110, 64, 10));
     fill_embossed(
-        img, 0, 0, 400, 150, [&](float x, float y) { return std::max(plate(x, y), -(plate(x, y) + 7)); },
-        [](float, float y) { return mix(rgb(255, 230, 140), rgb(200, 130, 30), y / 150); }, 3, 0.9f);
+        img, 0, 0, PW, PH, [&](float x, float y) { return std::max(plate(x, y), -(plate(x, y) + 7)); },
+        [](float, float y) { return mix(rgb(255, 230, 140), rgb(200, 130, 30), y / PH); }, 3, 0.9f);
     fill_shape(
-        img, 0, 0, 400, 150, [&](float x, float y) { return plate(x, y) + 7; },
+        img, 0, 0, PW, PH, [&](float x, float y) { return plate(x, y) + 7; },
         [](float x, float y) {
             float n = fbm(x * 0.03f, y * 0.05f, 1200, 3);
-            return mix(rgb(24, 40, 120), rgb(10, 18, 60), clamp01(y / 150 + (n - 0.5f) * 0.4f));
+            return mix(rgb(24, 40, 120), rgb(10, 18, 60), clamp01(y / PH + (n - 0.5f) * 0.4f));
         });
-    star_dots(img, 30, 30, 370, 120, 40, 1201);
-    draw_text_centered(img, font_head, "LEVEL COMPLETE", 200, 36, gold_text(2, rgb(255, 200, 80), 6));
-    draw_text_centered(img, font_bold, "TIME BONUS", 200, 96, flat_text(rgb(150, 220, 255), rgb(10, 20, 60)));
+    star_dots(img, 30, 24, 370, 104, 36, 1201);
+    draw_text_centered(img, font_head, "LEVEL COMPLETE", 200, 24, gold_text(2, rgb(255, 200, 80), 6));
+    draw_text_centered(img, font_bold, "TIME BONUS", 200, 80, flat_text(rgb(150, 220, 255), rgb(10, 20, 60)));
     for (int s = -1; s <= 1; s += 2)
         for (int i = 0; i < 3; i++)
-            big_ball(img, 200 + s * (90 + i * 18), 104, 5, s < 0 ? i : 4 - i);
+            big_ball(img, 200 + s * (90 + i * 18), 89, 5, s < 0 ? i : 4 - i);
+    fill_shape(
+        img, 0, 0, PW, PH, [](float x, float y) { return sd_box(x, y, 36, 112, PW - 36, 138, 6); },
+        kNearBlack);
     return img;
 }
 
@@ -284,6 +289,10 @@ Image pic_end_game() {
     }());
     draw_text_centered(img, font_bold, "the spiders have won this time", 400, 230,
                        flat_text(rgb(230, 160, 150), rgb(40, 0, 0)));
+    // The way out, true with and without a place in the table (Escape also ends the name
+    // entry, keeping what was typed).
+    draw_text_centered(img, font_bold, "ESCAPE  back to the menu", 400, 300,
+                       flat_text(rgb(255, 220, 120), rgb(40, 0, 0)));
     // Skulls at the sides of the heading.
     Image death = tile_death();
     blit(img, scaled(death, 2), 70, 92);
@@ -332,7 +341,8 @@ Image pic_main() {
     big_ball(img, SCREEN_W - 22, 22, 12, 1);
     big_ball(img, 22, SCREEN_H - 22, 12, 3);
     big_ball(img, SCREEN_W - 22, SCREEN_H - 22, 12, 4);
-    draw_text_centered(img, font_body, "UP / DOWN choose      RETURN select      ESCAPE quit", 400, 566,
+    draw_text_centered(img, font_body,
+                       "UP / DOWN choose      RETURN select      F1 how to play      ESCAPE quit", 400, 566,
                        flat_text(rgb(120, 140, 190), rgb(0, 0, 0), 0));
     return img;
 }
@@ -527,8 +537,10 @@ Image pic_screen01() {
     draw_plain(img, font_body, "each colour has its own shape. It bounces off everything else.", 230, 514,
                text);
     draw_text_centered(img, font_body,
-                       "Every level has a code: the game-over screen tells it, ENTER CODE starts there.", 400,
-                       552, flat_text(keyc, kBlack, 0));
+                       "Every level has a code, shown when the level before it is complete and at game over.",
+                       400, 544, flat_text(keyc, kBlack, 0));
+    draw_text_centered(img, font_body, "ENTER CODE stores it, and START GAME then starts at that level.", 400,
+                       562, flat_text(keyc, kBlack, 0));
     return img;
 }
 
@@ -594,24 +606,29 @@ Image pic_code() {
             put_px(img, x, y, mix(rgb(6, 14, 30), rgb(16, 36, 60), n));
         }
     fill_rect(img, 296, 130, 300, SCREEN_H, rgb(60, 150, 200));
-    // A padlock.
-    auto shackle = [](float x, float y) {
-        return std::max(std::fabs(sd_circle(x, y, 148, 196, 28)) - 6, y - 200.0f);
+    // A padlock, at the left of the panel: the label "YOUR CODE" and the arrow to the field
+    // keep clear of it and of the divider.
+    const float L = -50, T = -8;  // the padlock's shift from the panel's middle
+    auto shackle = [=](float x, float y) {
+        return std::max(std::fabs(sd_circle(x - L, y - T, 148, 196, 28)) - 6, y - T - 200.0f);
     };
-    auto shackle_legs = [](float x, float y) {
-        return std::min(sd_box(x, y, 114, 196, 126, 224, 2), sd_box(x, y, 170, 196, 182, 224, 2));
+    auto shackle_legs = [=](float x, float y) {
+        return std::min(sd_box(x - L, y - T, 114, 196, 126, 224, 2),
+                        sd_box(x - L, y - T, 170, 196, 182, 224, 2));
     };
     fill_embossed(
-        img, 90, 150, 210, 240, [&](float x, float y) { return std::min(shackle(x, y), shackle_legs(x, y)); },
+        img, 30, 130, 170, 240, [&](float x, float y) { return std::min(shackle(x, y), shackle_legs(x, y)); },
         [](float, float) { return rgb(190, 196, 210); }, 3, 0.9f);
-    auto body = [](float x, float y) { return sd_box(x, y, 100, 220, 196, 296, 10); };
+    auto body = [=](float x, float y) { return sd_box(x - L, y - T, 100, 220, 196, 296, 10); };
     fill_embossed(
-        img, 90, 210, 210, 300, body,
-        [](float, float y) { return mix(rgb(255, 220, 110), rgb(200, 130, 30), (y - 220) / 76); }, 4, 0.9f);
+        img, 30, 200, 170, 300, body,
+        [=](float, float y) { return mix(rgb(255, 220, 110), rgb(200, 130, 30), (y - T - 220) / 76); }, 4,
+        0.9f);
     fill_shape(
-        img, 130, 236, 170, 290,
-        [](float x, float y) {
-            return std::min(sd_circle(x, y, 148, 250, 7), sd_triangle(x, y, 144, 252, 152, 252, 148, 278));
+        img, 70, 220, 130, 290,
+        [=](float x, float y) {
+            return std::min(sd_circle(x - L, y - T, 148, 250, 7),
+                            sd_triangle(x - L, y - T, 144, 252, 152, 252, 148, 278));
         },
         rgb(60, 30, 6));
     const char *lines[] = {
@@ -623,7 +640,7 @@ Image pic_code() {
         draw_text_centered(img, font_body, l, 148, line_y, flat_text(rgb(200, 225, 255), kBlack, 0));
         line_y += 20;
     }
-    draw_text_centered(img, font_bold, "YOUR CODE", 244, 272, flat_text(rgb(255, 220, 120), kBlack, 0));
+    draw_text_centered(img, font_bold, "YOUR CODE", 226, 268, flat_text(rgb(255, 220, 120), kBlack, 0));
     // An arrow from the panel towards the field at y 300.
     fill_embossed(
         img, 220, 280, 296, 330,
@@ -657,7 +674,9 @@ Image pic_highscore() {
 
 Image pic_outro() {
     // The end: a starry sky with a trophy between the game's text bands, which stay black:
-    // y 145..275 and 495..600 across the whole width.
+    // y 145..275 and 495..600 across the whole width, and y 425..495 for the name entry
+    // that follows a winning game. The title stands centred over "THE END ?" (x 260..359)
+    // and the lines below it, not over the screen's middle.
     Image img = make_image(SCREEN_W, SCREEN_H, kBlack);
     for (int y = 0; y < 140; y++)
         for (int x = 0; x < SCREEN_W; x++) {
@@ -666,20 +685,20 @@ Image pic_outro() {
                    shade(mix(rgb(50, 20, 80), rgb(0, 0, 0), smoothstep(0.2f, 1.0f, y / 140.0f)), 0.5f + n));
         }
     star_dots(img, 10, 4, 790, 132, 60, 1901);
-    draw_text_centered(img, font_big, "WELL DONE!", 400, 22, gold_text(3, rgb(255, 120, 40), 14));
-    for (int y = 284; y < 488; y++)
+    draw_text_centered(img, font_big, "WELL DONE!", 310, 22, gold_text(3, rgb(255, 120, 40), 14));
+    for (int y = 282; y < 420; y++)
         for (int x = 0; x < SCREEN_W; x++) {
-            float d = std::hypot((x - 400) / 400.0f, (y - 386) / 100.0f);
+            float d = std::hypot((x - 400) / 400.0f, (y - 351) / 70.0f);
             float n = fbm(x * 0.01f, y * 0.02f, 1902, 4);
-            float band = smoothstep(284, 300, y) * (1 - smoothstep(472, 488, y));
+            float band = smoothstep(282, 296, y) * (1 - smoothstep(406, 420, y));
             put_px(img, x, y, shade(mix(rgb(30, 16, 60), rgb(4, 6, 20), clamp01(d)), band * (0.5f + n)));
         }
-    star_dots(img, 10, 292, 790, 482, 140, 1903);
-    trophy(img, 400, 300, 1.7f);
+    star_dots(img, 10, 290, 790, 414, 110, 1903);
+    trophy(img, 400, 300, 1.1f);
     for (int k = 0; k < NUM_COLORS; k++) {
         float lift = std::fabs(k - 2.0f) * 8;
-        big_ball(img, 110 + k * 34, 420 + lift, 12, k);
-        big_ball(img, 554 + k * 34, 420 + lift, 12, k);
+        big_ball(img, 130 + k * 34, 366 + lift, 12, k);
+        big_ball(img, 534 + k * 34, 366 + lift, 12, k);
     }
     return img;
 }
