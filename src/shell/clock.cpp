@@ -15,12 +15,6 @@ static void sdl_sleep(Uint32 ms) { SDL_Delay(ms); }
 
 ClockSeam clock_seam = {sdl_ticks, sdl_sleep, nullptr};
 
-void clock_use_sdl() {
-    clock_seam.ticks = sdl_ticks;
-    clock_seam.sleep = sdl_sleep;
-    clock_seam.frame_hook = nullptr;
-}
-
 void WaitFrame() {
     quit_on_signal();
     if (frame_count % TIMER_FRAMES == 0) timer--;

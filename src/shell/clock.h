@@ -45,5 +45,3 @@ struct ClockSeam {
     void (*frame_hook)();      // called once per frame, or null
 };
 extern ClockSeam clock_seam;
-// Puts the real SDL tick count and delay back, with no hook.
-void clock_use_sdl();
