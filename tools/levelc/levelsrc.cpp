@@ -362,7 +362,8 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
     }
 
     if (i >= lines.size())
-        return fail(err, (int)lines.size() + 1, 1, "missing 'grid:' and the 15 grid lines");
+        return fail(err, (int)lines.size() + 1, 1,
+                    "missing 'grid:' and the " + std::to_string(LEVEL_ROWS) + " grid lines");
     int grid_key_line = (int)i + 1;
     const char *missing = !have_name    ? "name"
                           : !have_time  ? "time"
@@ -378,12 +379,15 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
         size_t li = i + 1 + r;
         int ln = (int)li + 1;
         if (li >= lines.size())
-            return fail(err, ln, 1, "the grid has " + std::to_string(r) + " lines, it needs 15");
+            return fail(
+                err, ln, 1,
+                "the grid has " + std::to_string(r) + " lines, it needs " + std::to_string(LEVEL_ROWS));
         const std::string &row = lines[li];
         for (int c = 0; c < LEVEL_COLS; c++) {
             if ((size_t)c >= row.size())
                 return fail(err, ln, c + 1,
-                            "grid line has " + std::to_string(row.size()) + " characters, it needs 32");
+                            "grid line has " + std::to_string(row.size()) + " characters, it needs " +
+                                std::to_string(LEVEL_COLS));
             int code = legend[(unsigned char)row[c]];
             if (code < 0)
                 return fail(err, ln, c + 1, std::string("character '") + row[c] + "' is not in the legend");
@@ -391,12 +395,14 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
         }
         if (row.size() > LEVEL_COLS)
             return fail(err, ln, LEVEL_COLS + 1,
-                        "grid line has " + std::to_string(row.size()) + " characters, it needs 32");
+                        "grid line has " + std::to_string(row.size()) + " characters, it needs " +
+                            std::to_string(LEVEL_COLS));
     }
     for (size_t li = i + 1 + LEVEL_ROWS; li < lines.size(); li++) {
         size_t first = lines[li].find_first_not_of(" \t");
         if (first != std::string::npos && lines[li][first] != '#')
-            return fail(err, (int)li + 1, (int)first + 1, "text after the 15 grid lines");
+            return fail(err, (int)li + 1, (int)first + 1,
+                        "text after the " + std::to_string(LEVEL_ROWS) + " grid lines");
     }
     return validate(out, start_line, start_col, err);
 }
