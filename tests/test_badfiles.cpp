@@ -188,7 +188,7 @@ Timeline whole_session() {
     for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t})
         key(20, k);  // the winner's name
     key(10, SDLK_RETURN);
-    key(50, SDLK_RETURN);    // a second game, given up six times
+    key(50, SDLK_RETURN);  // a second game, given up six times
     for (int i = 0; i < 6; i++)
         key(200, SDLK_TAB);
     for (SDLKey k : {SDLK_b, SDLK_o, SDLK_t})
