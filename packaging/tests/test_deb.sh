@@ -64,7 +64,8 @@ for f in "$work"/debian/*lintian-overrides "$work"/debian/source/lintian-overrid
          END { exit bad }' "$f" >&2 || fail "lintian override without its reason in $f"
 done
 
-# The source package (which also checks debian/copyright against the tree), then the binary ones.
+# The source package (on which lintian checks debian/copyright against the tree), then the
+# binary ones.
 (cd "$work" && dpkg-source -b . >"$tmp/source.log" 2>&1) || { cat "$tmp/source.log" >&2; die "dpkg-source -b"; }
 echo "-- dpkg-buildpackage -us -uc -b"
 if ! (cd "$work" && DEB_BUILD_OPTIONS="nocheck parallel=${XZ_DEB_JOBS:-2}" \
