@@ -1,6 +1,6 @@
 // The level overview: draws every level with the game's own tiles and playfield
-// drawing, and lays them out at half size on one contact sheet, each with its number,
-// name, code and time limit.
+// drawing, and lays them out at half size on one contact sheet, each with its number
+// (1 to 18, as the game shows it), name, code and time limit.
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,8 @@ enum {
     COLS = 3,
     PANEL_W = VISIBLE_COLS * TILE_W / 2,  // 400
     PANEL_H = VISIBLE_ROWS * TILE_H / 2,  // 288
-    LABEL_H = 40,
+    LABEL_LINE = 24,  // the font's line (22 pixels) and a little air: two lines never overlap
+    LABEL_H = 2 * LABEL_LINE + 2,
     MARGIN = 12,
 };
 
@@ -69,12 +70,14 @@ void shrink_playfield(SDL_Surface *sheet, int ox, int oy) {
     SDL_UnlockSurface(screen);
 }
 
+// Draws one label line at (x, y), cut at the panel's width.
 void label(SDL_Surface *sheet, const std::string &text, int x, int y, SDL_Color fg) {
     SDL_Color bg = {24, 24, 32, 0};
     SDL_Surface *t = TTF_RenderText_Shaded(font, text.c_str(), fg, bg);
     if (!t) return;
+    SDL_Rect part = {0, 0, (Uint16)(t->w < PANEL_W ? t->w : PANEL_W), (Uint16)t->h};
     SDL_Rect at = {(Sint16)x, (Sint16)y, 0, 0};
-    SDL_BlitSurface(t, nullptr, sheet, &at);
+    SDL_BlitSurface(t, &part, sheet, &at);
     SDL_FreeSurface(t);
 }
 
@@ -126,11 +129,11 @@ int main(int argc, char **argv) {
         }
         shrink_playfield(sheet, ox, oy + LABEL_H);
         char line[160];
-        snprintf(line, sizeof line, "%d  %s", n, name.c_str());
-        label(sheet, line, ox, oy + 1, white);
+        snprintf(line, sizeof line, "%d  %s", n + 1, name.c_str());
+        label(sheet, line, ox, oy, white);
         snprintf(line, sizeof line, "code %s   %d:%02d   %s, %s", passwd[n], level.minutes, level.seconds,
                  color_name(level.start_color), level.start_down ? "down" : "up");
-        label(sheet, line, ox, oy + 20, grey);
+        label(sheet, line, ox, oy + LABEL_LINE, grey);
     }
     if (SDL_SaveBMP(sheet, argv[1]) != 0) {
         fprintf(stderr, "%s: %s\n", argv[1], SDL_GetError());
