@@ -1,8 +1,9 @@
 // The level solver: a beam search over the player's steering, one decision per frame,
-// that plays the game's own movement and rules (move_ball, ball_action, do_action,
-// kill_zarnok) on copies of the play state, and writes the way it finds as a timeline
-// of key presses and releases. Each timeline is then checked by a replay through
-// play_game with scripted input, frame for frame as the test suite replays it.
+// that plays the game's own ball movement, block rules and animation grid steps
+// (move_ball, ball_action, step_actions) on copies of the play state, with no surface,
+// and writes the way it finds as a timeline of key presses and releases. Each timeline
+// is then checked by a replay through play_game with scripted input, frame for frame
+// as the test suite replays it.
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
@@ -16,11 +17,10 @@
 #include <vector>
 #include "app/media.h"
 #include "levelsrc.h"
-#include "play/actions_draw.h"
+#include "play/actions.h"
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/level.h"
-#include "play/tileset.h"
 #include "screens/codes.h"
 #include "shell/clock.h"
 #include "shell/startup.h"
@@ -111,54 +111,14 @@ uint64_t snap_key(const Snap &s, uint64_t gh) {
     return h;
 }
 
-// 1 when the ball's next step would run into a cell that kills it. The real step would
-// then run the whole death and restart of the level, which costs far more than the step
-// itself, so the search gives such a move up without playing it. This follows the
-// probes of move_ball (the first probe that stops the ball, its preferred column, then
-// the horizontal probes with the colour the vertical step may have given); a death it
-// misses is still caught by the real step.
-int may_die() {
-    const int w = BALL_W, h = BALL_H;
-    int x = ball.x, y = ball.y, dy = ball.dy, dx = ball.dx, color = ball.color;
-    auto code_at = [&](int r, int c) { return (int)cell_code(&level, r, c); };
-    auto stops = [&](int code) {
-        return code != TILE_EMPTY && code != TILE_SMOKE + color && code != TILE_SANDSTONE + color;
-    };
-    auto deadly = [&](int code) { return code == TILE_DEATH || code == TILE_SKULL + color; };
-    int rT = (y + dy) / TILE_H, rB = (y + dy + h) / TILE_H, cL = x / TILE_W, cR = (x + w) / TILE_W;
-    const int probes[4][3] = {{rT, cL, x}, {rB, cL, x}, {rT, cR, x + w}, {rB, cR, x + w}};
-    int ny = y + dy;
-    for (const auto &p : probes) {
-        int code = code_at(p[0], p[1]);
-        if (!stops(code)) continue;
-        int cf = (p[2] + w / 2) / TILE_W;
-        int acted = code_at(p[0], cf) != TILE_EMPTY ? code_at(p[0], cf) : code;
-        if (deadly(acted)) return 1;
-        if (acted >= TILE_CRUCIFIX && acted < TILE_CRUCIFIX + NUM_COLORS) color = acted - TILE_CRUCIFIX;
-        ny = y - dy;
-        break;
-    }
-    int hT = ny / TILE_H, hB = (ny + h) / TILE_H, hL = (x + dx) / TILE_W, hR = (x + dx + w) / TILE_W;
-    const int hprobes[4][2] = {{hT, hL}, {hB, hL}, {hT, hR}, {hB, hR}};
-    for (const auto &p : hprobes) {
-        int code = code_at(p[0], p[1]);
-        if (stops(code)) return deadly(code);
-    }
-    return 0;
-}
-
 // One frame of play as play_game runs it, from the moment after a pass's input: the
-// animations, the won test, the ball's step. Returns 1 when the level was won at the
-// won test, -1 when the ball died, 0 otherwise.
-// The animations draw into this 1 x 1 surface of the screen's format: their drawing
-// is clipped away, only their effect on the grid counts.
-SDL_Surface *scratch = nullptr;
-
+// animations' grid steps, the won test, the ball's step, all on the grid alone (no
+// surface, no drawing). Returns 1 when the level was won at the won test, -1 when the
+// ball's step ended in its death (the game would then run the death and restart the
+// level), 0 otherwise.
 int play_frame() {
-    do_action(&level, scratch, &tileset);
+    step_actions(&level);
     if (level_won()) return 1;
-    if (may_die()) return -1;
-    ball_killed = 0;
     move_ball(&ball, &level);
     return ball_killed ? -1 : 0;
 }
@@ -808,10 +768,8 @@ int main(int argc, char **argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     init();
     load_media();
-    // The search plays silently, and draws its animations nowhere.
+    // The search plays silently.
     audio_open = 0;
-    scratch = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, screen->format->BitsPerPixel, screen->format->Rmask,
-                                   screen->format->Gmask, screen->format->Bmask, 0);
     // SDL turns SIGINT and SIGTERM into quit requests; a search should simply stop.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
