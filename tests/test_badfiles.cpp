@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,7 +239,7 @@ std::set<std::string> listing(const std::string &dir) {
 
 // The lists above name every file in the data directory, so none goes untested.
 TEST(BadFiles, EveryDataFileIsCovered) {
-    std::set<std::string> known = {"font/exlogo.ttf", "highscore.zrk"};
+    std::set<std::string> known = {"font/exlogo.ttf", "highscore.zrk", "art/icon.bmp"};
     for (auto *list : {startup_pictures, startup_sounds, screen_files, level_files, level_name_files})
         for (const std::string &f : list())
             known.insert(f);
@@ -494,4 +495,26 @@ TEST(BadLevelName, PausePanelIsDrawnAndPlayGoesOn) {
         }
     }
     ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);
+}
+
+// A bad window icon: the game starts without one and runs until told to end (SIGTERM,
+// after a second in the intro), writing nothing to standard error.
+TEST(BadWindowIcon, TheGameStartsWithoutIt) {
+    GameCopy copy;
+    ASSERT_FALSE(copy.dir.empty());
+    for (Damage d : all_damage) {
+        SCOPED_TRACE(damage_name(d));
+        ASSERT_TRUE(copy.damage("art/icon.bmp", d));
+        std::string err = copy.dir + "/err";
+        std::string cmd = "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + copy.dir +
+                          "/xzarnok' >/dev/null 2>'" + err +
+                          "' </dev/null & pid=$!; sleep 1; kill -TERM $pid; wait $pid";
+        int st = system(cmd.c_str());
+        std::string text = slurp(err);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), 128 + SIGTERM) << text;
+        if (text.rfind("Couldn't open audio", 0) == 0) text.erase(0, text.find('\n') + 1);
+        EXPECT_EQ(text, "");
+        copy.restore("art/icon.bmp");
+    }
 }

@@ -8,10 +8,13 @@
 #include "play/ball.h"
 #include "play/game.h"
 #include "screens/codes.h"
+#include "screens/menu.h"
 #include "shell/clock.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/sound.h"
 #include "shell/startup.h"
+#include "shell/text.h"
 
 namespace {
 SDL_Event axis(int which, int value) {
@@ -185,4 +188,36 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
     EXPECT_STREQ(curpasswd, "moon") << "a display key was typed";
     curpasswd[0] = 0;
     set_display_mode(0);
+}
+
+// M switches the sound in the menu, whose footer shows the state; in the code entry M
+// is a letter like any other.
+TEST(MuteKey, SwitchesInTheMenuAndIsALetterInTheCodeEntry) {
+    harness_init();
+    auto footer = [](const char *text) {
+        SDL_Color c = rgb(150, 160, 205);
+        SDL_Surface *line = render_text(text, c);
+        if (!line) return 0;
+        int x = (800 - line->w) / 2;
+        SDL_FreeSurface(line);
+        return harness_text_shown(text, x, MENU_FOOTER_Y, c);
+    };
+    int on_first = 0, off = 0, on_again = 0, muted = -1, in_code = -1;
+    curpasswd[0] = 0;
+    Timeline t = {press(5, SDLK_SPACE),   press(20, SDLK_m), press(40, SDLK_m),      press(60, SDLK_DOWN),
+                  press(65, SDLK_RETURN), press(80, SDLK_m), press(85, SDLK_RETURN), press(100, SDLK_ESCAPE)};
+    int returned = harness_run(main_menu, t, 3000, nullptr, [&] {
+        if (harness_frame == 15) on_first = footer("SOUND ON   (M to mute)");
+        if (harness_frame == 30) off = footer("SOUND OFF   (M for sound)"), muted = sound_muted;
+        if (harness_frame == 50) on_again = footer("SOUND ON   (M to mute)");
+        if (harness_frame == 84) in_code = sound_muted;
+    });
+    EXPECT_EQ(returned, 1);
+    EXPECT_TRUE(on_first);
+    EXPECT_EQ(muted, 1);
+    EXPECT_TRUE(off);
+    EXPECT_TRUE(on_again);
+    EXPECT_EQ(in_code, 0) << "M in the code entry switched the sound";
+    EXPECT_STREQ(curpasswd, "m");
+    curpasswd[0] = 0;
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "harness.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
 
@@ -230,4 +231,81 @@ TEST_F(Audio, DiskDriverMixesAudibleMusicAndEffects) {
         remove(disk_file.c_str());
         disk_file.clear();
     }
+}
+
+// Mute, heard through SDL's disk audio driver, which writes the mixer's output to a file:
+// the test runs itself again as a child with that driver, which plays the title music and
+// effects, switches the sound off and on again and notes the file's size at each step.
+// After M the output is silence; after the second M it is sound again.
+namespace {
+long file_size(const char *path) {
+    FILE *f = fopen(path, "rb");
+    if (!f) return -1;
+    fseek(f, 0, SEEK_END);
+    long n = ftell(f);
+    fclose(f);
+    return n;
+}
+// 1 when bytes [from, to) of data hold a sample that is not zero.
+int sounds(const std::string &data, long from, long to) {
+    for (long i = from; i < to && i < (long)data.size(); i++)
+        if (data[(size_t)i]) return 1;
+    return 0;
+}
+}  // namespace
+
+TEST(Mute, SilencesTheMixerUntilSwitchedOnAgain) {
+    const char *child_out = getenv("XZ_MUTE_CHILD");
+    if (child_out) {
+        // The child: the marks are the sizes of the output at each step.
+        harness_init();
+        ASSERT_TRUE(audio_open);
+        long marks[5];
+        keep_music(mus_title, MUSIC_VOLUME_TITLE);
+        play_sound(snd_hit);
+        SDL_Delay(600);
+        marks[0] = file_size(child_out);
+        toggle_mute();
+        SDL_Delay(200);  // what the driver had mixed before the switch drains
+        marks[1] = file_size(child_out);
+        play_sound(snd_hit);
+        SDL_Delay(600);
+        marks[2] = file_size(child_out);
+        toggle_mute();
+        SDL_Delay(200);
+        marks[3] = file_size(child_out);
+        play_sound(snd_hit);
+        SDL_Delay(600);
+        marks[4] = file_size(child_out);
+        FILE *f = fopen((std::string(child_out) + ".marks").c_str(), "w");
+        ASSERT_TRUE(f);
+        for (long m : marks)
+            fprintf(f, "%ld\n", m);
+        fclose(f);
+        return;
+    }
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    char dir[] = "/tmp/xzmute.XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string out = std::string(dir) + "/mixer.raw";
+    std::string cmd = "XZ_MUTE_CHILD='" + out + "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + out +
+                      "' SDL_DISKAUDIODELAY=20 '" + self +
+                      "' --gtest_filter=Mute.SilencesTheMixerUntilSwitchedOnAgain >/dev/null 2>&1";
+    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(out + ".marks");
+    long m[5] = {0, 0, 0, 0, 0};
+    for (long &v : m)
+        in >> v;
+    std::ifstream raw(out, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    ASSERT_GT(m[0], 0) << "the disk driver wrote nothing";
+    ASSERT_GT(m[2], m[1]);
+    ASSERT_GT(m[4], m[3]);
+    EXPECT_TRUE(sounds(data, 0, m[0])) << "nothing was heard before the switch";
+    EXPECT_FALSE(sounds(data, m[1], m[2])) << "sound after M";
+    EXPECT_TRUE(sounds(data, m[3], m[4])) << "nothing was heard after the second M";
+    EXPECT_EQ(system(("rm -rf '" + std::string(dir) + "'").c_str()), 0);
 }

@@ -3,6 +3,7 @@
 #include "effects/stars.h"
 
 #include <cstdlib>
+#include <cstring>
 #include "shell/display.h"
 
 int32_t starx[NUM_STARS], stary[NUM_STARS], starz[NUM_STARS];
@@ -40,6 +41,8 @@ void init_bgfx(int x1, int y1, int x2, int y2) {
         stard[i] = 0;
     }
 }
+
+void bgfx_forget_drawn() { memset(stard, 0, sizeof stard); }
 
 // The pixel at (x, y) of surface, or null when it lies outside the surface.
 static Uint16 *pixel_at(SDL_Surface *surface, int x, int y) {

@@ -21,6 +21,9 @@ extern int bgfx_count;
 
 // Places the 1000 stars at random in the window (x1, y1)..(x2, y2).
 void init_bgfx(int x1, int y1, int x2, int y2);
+// Forgets which stars are drawn, once the picture under them has been drawn afresh: the
+// next frame erases none of them into it, and the field flies on where it was.
+void bgfx_forget_drawn();
 // Advances the star field in mode by one frame and draws it into surface.
 void bgfx(int mode, SDL_Surface *surface);
 // Packs three 5-bit intensities into a screen pixel value.

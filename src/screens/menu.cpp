@@ -62,28 +62,33 @@ static void release_menu() {
 }
 
 // The footer line above the key help of the background: the state of the sound and
-// the key that switches it. Drawn over its own band, so that a shorter text leaves
-// nothing of a longer one; pushed at once when update is nonzero.
-enum { FOOTER_Y = 538, FOOTER_H = 24 };
-static void draw_footer(int update) {
+// the key that switches it, drawn over its own band and not pushed.
+enum { FOOTER_Y = MENU_FOOTER_Y, FOOTER_H = 24 };
+static void draw_footer() {
     SDL_Rect band = {200, FOOTER_Y, 400, FOOTER_H};
     SDL_FillRect(screen, &band, 0);
     put_text_centered(sound_muted ? "SOUND OFF   (M for sound)" : "SOUND ON   (M to mute)", FOOTER_Y,
                       rgb(150, 160, 205), 0);
-    if (update) push_rect(band);
 }
 
-// Fresh stars, the background over the whole screen; the buttons follow in the next
-// pass through the redraw flag.
-static void restore_menu(int *redraw) {
-    init_bgfx(0, 0, SCREEN_W, SCREEN_H);
+// The background and the footer over the whole screen, the buttons in the next pass
+// through the redraw flag. The stars drawn before are forgotten, since the background
+// now covers them.
+static void repaint_menu(int *redraw) {
     if (menu_back) {
         SDL_Rect at = {0, 0, 0, 0};
         SDL_BlitSurface(menu_back, nullptr, screen, &at);
     }
-    draw_footer(0);
+    draw_footer();
     push_screen();
+    bgfx_forget_drawn();
     *redraw = 1;
+}
+
+// Fresh stars and the menu drawn afresh.
+static void restore_menu(int *redraw) {
+    init_bgfx(0, 0, SCREEN_W, SCREEN_H);
+    repaint_menu(redraw);
 }
 
 // Draws the four buttons, the selected one highlighted, each centred by the width of
@@ -158,7 +163,7 @@ void main_menu() {
                 break;
             case SDLK_m:
                 toggle_mute();
-                draw_footer(1);
+                repaint_menu(&redraw);
                 break;
             case SDLK_RETURN:
                 if (entries[selection].run) {

@@ -4,3 +4,6 @@
 
 // Runs the menu until the player quits.
 void main_menu();
+
+// The line of the footer that shows the state of the sound.
+enum { MENU_FOOTER_Y = 538 };

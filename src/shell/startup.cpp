@@ -43,6 +43,17 @@ SDL_Surface *load_required_display_bmp(const char *file, int key, int alpha) {
     return s;
 }
 
+// The window's icon for the task bar and the window switcher: the desktop icon, drawn on
+// black, with black as transparent. It must be set before the video mode; a missing
+// icon leaves the window without one.
+static void set_window_icon() {
+    SDL_Surface *icon = SDL_LoadBMP("./data/art/icon.bmp");
+    if (!icon) return;
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
 void init() {
     audio_rate = 44200;
     audio_format = AUDIO_S16LSB;
@@ -74,6 +85,7 @@ void init() {
     }
 
     SDL_WM_SetCaption("X-Zarnok", nullptr);
+    set_window_icon();
 
     // 14 points at 96 dpi is an em of about 19 pixels; this SDL_ttf renders at 72 dpi. The
     // font is fixed-width (Liberation Mono Bold): 11 pixels a character at this size.

@@ -1,13 +1,18 @@
 #!/bin/sh
 # The game in a real X window, played as a player would: under Xvfb with SDL's X11
 # driver, keys sent with xdotool (a key to leave the intro, Return to start a game,
-# steering, F1, Escape twice), the screenshot dump.bmp and a screenshot of the window
-# checked for the playfield, the status line and the moving ball.
+# steering, F1, a pause, Escape twice), the screenshot dump.bmp and screenshots of the
+# window checked for the playfield, the status line, the moving ball, the frozen pause
+# and the window's icon. With a factor above 1 (XZARNOK_SCALE) the window must show the
+# picture enlarged with sharp pixels.
 #
-#   real_window.sh <built xzarnok> [work dir to keep]
+#   real_window.sh <built xzarnok> [factor] [work dir to keep]
 # Exits 0 when everything holds, 77 when Xvfb, xdotool or ImageMagick is missing.
 set -u
 game=$1
+scale=${2:-1}
+shift
+[ $# -gt 0 ] && shift
 for tool in Xvfb xdotool xwd convert compare identify; do
     command -v "$tool" >/dev/null 2>&1 || { echo "real_window: $tool is not installed" >&2; exit 77; }
 done
@@ -16,8 +21,8 @@ done
 game_preload=${LD_PRELOAD:-}
 unset LD_PRELOAD
 
-keep=${2:+1}
-work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/xze2e.XXXXXX")}
+keep=${1:+1}
+work=${1:-$(mktemp -d "${TMPDIR:-/tmp}/xze2e.XXXXXX")}
 mkdir -p "$work"
 xvfb_pid= game_pid=
 cleanup() {
@@ -41,7 +46,7 @@ cp "$game" "$work/xzarnok" && cp -r "$(dirname "$game")/data" "$work/" || fail "
 # Xvfb picks a free display and reports its number; -noreset keeps it from restarting
 # (and refusing connections) whenever its last client leaves.
 rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ]; do
@@ -51,7 +56,7 @@ done
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
+XZARNOK_SCALE=$scale SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
     "$work/xzarnok" >"$work/game.out" 2>"$work/game.err" </dev/null &
 game_pid=$!
 
@@ -61,8 +66,12 @@ wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
 xdotool mousemove --window "$wid" 400 300 windowfocus --sync "$wid" || fail "cannot focus the window"
 
 key() { xdotool key --delay 50 "$@" || fail "xdotool key $*"; }
-# xwd grabs the window in a few milliseconds; ImageMagick reads its dumps.
-shot() { xwd -silent -id "$wid" -out "$work/$1" || fail "cannot take a screenshot $1"; }
+# xwd grabs the window in a few milliseconds; ImageMagick reads its dumps. The window as
+# it is lands in NAME.raw; NAME is the picture at 800x600 (every factor-th pixel).
+shot() {
+    xwd -silent -id "$wid" -out "$work/$1.raw" || fail "cannot take a screenshot $1"
+    convert "xwd:$work/$1.raw" -sample "800x600!" "xwd:$work/$1" || fail "cannot read the screenshot $1"
+}
 
 # Bright pixels in the top 24 rows of a picture: the status line's text.
 status_lit() {
@@ -112,8 +121,17 @@ shot window.xwd
 
 size=$(identify -format '%w %h' "$work/dump.bmp" 2>/dev/null)
 [ "$size" = "800 600" ] || fail "dump.bmp is not an 800x600 picture ($size)"
-size=$(identify -format '%w %h' "$work/window.xwd" 2>/dev/null)
-[ "$size" = "800 600" ] || fail "the window is not 800x600 ($size)"
+size=$(identify -format '%w %h' "xwd:$work/window.xwd.raw" 2>/dev/null)
+[ "$size" = "$((800 * scale)) $((600 * scale))" ] || fail "the window is not $((800 * scale))x$((600 * scale)) ($size)"
+# Sharp pixels: the window is its own 800x600 sample enlarged again, pixel for pixel.
+if [ "$scale" -gt 1 ]; then
+    blur=$(convert "$work/window.xwd" -sample "$((100 * scale))%" "$work/window.back.png" 2>&1 &&
+        compare -metric AE "xwd:$work/window.xwd.raw" "$work/window.back.png" null: 2>&1)
+    [ "$blur" = 0 ] || fail "the window at factor $scale is not the picture enlarged pixel for pixel ($blur)"
+fi
+# The window's icon: SDL 1.2.15 gives X its pixmap, sdl12-compat the _NET_WM_ICON property.
+xprop -id "$wid" 2>/dev/null | grep -q -e 'bitmap id # to use for icon' -e '^_NET_WM_ICON' ||
+    fail "the window has no icon"
 
 for pic in dump.bmp window.xwd; do
     # The status line: white text on black in the top 24 rows.
@@ -128,6 +146,26 @@ done
 differ=$(compare -metric AE -fuzz 6% "$work/dump.bmp" "$work/window.xwd" null: 2>&1)
 case $differ in *[!0-9]* | '') fail "cannot compare dump.bmp with the window ($differ)" ;; esac
 [ "$differ" -le 4000 ] || fail "the window differs from dump.bmp in $differ pixels"
+
+# The pause: P holds everything (the ball and the clock) under its panel, whose blue frame
+# is on its left edge; P again lets play go on.
+key p
+sleep 0.5
+shot pause1.xwd
+sleep 0.4
+shot pause2.xwd
+still=$(compare -metric AE "$work/pause1.xwd" "$work/pause2.xwd" null: 2>&1)
+[ "$still" = 0 ] || fail "the paused game still changes ($still pixels)"
+blue=$(convert "$work/pause1.xwd" -format '%[fx:round(255*p{171,300}.b)] %[fx:round(255*p{171,300}.r)]' info:)
+set -- $blue
+{ [ "$1" -ge 200 ] && [ "$2" -le 40 ]; } || fail "no pause panel in the window (its frame is $blue)"
+key p
+sleep 0.3
+shot resumed1.xwd
+sleep 0.2
+shot resumed2.xwd
+moved=$(compare -metric AE "$work/resumed1.xwd" "$work/resumed2.xwd" null: 2>&1)
+case $moved in 0 | *[!0-9]* | '') fail "play did not go on after the pause ($moved)" ;; esac
 
 key Escape         # back to the menu
 sleep 1
@@ -144,5 +182,5 @@ game_pid=
 grep -v '^Couldn.t open audio: ' "$work/game.err" >"$work/game.err.rest"
 [ -s "$work/game.err.rest" ] && fail "the game wrote to standard error"
 cleanup
-echo "real_window: intro, menu, play, steering, F1, Escape and quit all as a player sees them"
+echo "real_window: intro, menu, play, steering, F1, pause, Escape and quit all as a player sees them (factor $scale)"
 exit 0
