@@ -94,9 +94,9 @@ TEST(Gamepad, TranslatesIntoArrowKeysReturnEscapeAndPause) {
     harness_init();  // for the key names
     reset_gamepad();
     for (const Step &s : steps) {
-        SDL_Event out[8];
-        int n = translate_gamepad(s.in, out, 8);
-        EXPECT_EQ(keys(out, n), s.out) << "after " << keys(out, n);
+        SDL_Event got[8];
+        int n = translate_gamepad(s.in, got, 8);
+        EXPECT_EQ(keys(got, n), s.out) << "after " << keys(got, n);
     }
     reset_gamepad();
 }
@@ -204,13 +204,18 @@ TEST(MuteKey, SwitchesInTheMenuAndIsALetterInTheCodeEntry) {
     };
     int on_first = 0, off = 0, on_again = 0, muted = -1, in_code = -1;
     curpasswd[0] = 0;
-    Timeline t = {press(5, SDLK_SPACE),   press(20, SDLK_m), press(40, SDLK_m),      press(60, SDLK_DOWN),
-                  press(65, SDLK_RETURN), press(80, SDLK_m), press(85, SDLK_RETURN), press(100, SDLK_ESCAPE)};
+    // In the code entry: the first level's code, "plume", holds an m. The code's answer
+    // stays for about a second before the menu is back.
+    Timeline t = {press(5, SDLK_SPACE), press(20, SDLK_m), press(40, SDLK_m), press(60, SDLK_DOWN),
+                  press(65, SDLK_RETURN)};
+    for (SDLKey k : {SDLK_p, SDLK_l, SDLK_u, SDLK_m, SDLK_e, SDLK_RETURN})
+        t.push_back(press(t.back().frame + 3, k));
+    t.push_back(press(300, SDLK_ESCAPE));
     int returned = harness_run(main_menu, t, 3000, nullptr, [&] {
         if (harness_frame == 15) on_first = footer("SOUND ON   (M to mute)");
         if (harness_frame == 30) off = footer("SOUND OFF   (M for sound)"), muted = sound_muted;
         if (harness_frame == 50) on_again = footer("SOUND ON   (M to mute)");
-        if (harness_frame == 84) in_code = sound_muted;
+        if (harness_frame == 85) in_code = sound_muted;
     });
     EXPECT_EQ(returned, 1);
     EXPECT_TRUE(on_first);
@@ -218,6 +223,6 @@ TEST(MuteKey, SwitchesInTheMenuAndIsALetterInTheCodeEntry) {
     EXPECT_TRUE(off);
     EXPECT_TRUE(on_again);
     EXPECT_EQ(in_code, 0) << "M in the code entry switched the sound";
-    EXPECT_STREQ(curpasswd, "m");
+    EXPECT_STREQ(curpasswd, "plume");
     curpasswd[0] = 0;
 }

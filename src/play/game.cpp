@@ -159,7 +159,7 @@ static void draw_pause_panel() {
     put_text_centered(outtxt, PANEL_Y + 77, cyan, 0);
     put_text_centered("P, PAUSE OR RETURN  play on", PANEL_Y + 115, white, 0);
     put_text_centered("ESCAPE  back to the menu", PANEL_Y + 140, white, 0);
-    put_text_centered("M  sound off / on      F11  full screen", PANEL_Y + 165, white, 0);
+    put_text_centered("M  sound on / off    F11  full screen", PANEL_Y + 165, white, 0);
     push_rect(panel);
     draw_sound_state();
 }
