@@ -172,6 +172,7 @@ TEST(Art, AreasForTextAndStarsArePlainBlack) {
         {"end_game", 0, 340, 800, 500},   // result lines and the name entry
         {"outro", 40, 145, 800, 275},     // the upper text lines
         {"outro", 40, 495, 800, 600},     // the lower text lines
+        {"outro", 0, 425, 800, 495},      // the name entry after a won game
     };
     for (const auto &a : areas) {
         Picture p = load(std::string("./data/art/") + a.picture + ".bmp");
