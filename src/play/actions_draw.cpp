@@ -17,7 +17,7 @@ static void restore(SDL_Surface *scr, Tileset *ts, int x, int y, int w, int h) {
 static void draw_at(SDL_Surface *img, SDL_Surface *scr, int x, int y) {
     if (!img || !scr) return;
     SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
-    SDL_BlitSurface(img, nullptr, scr, &to);
+    blit_copy(img, nullptr, scr, &to);
     push_rect(to);
 }
 
@@ -118,7 +118,7 @@ static void draw_transform(const Action &a, int n, SDL_Surface *scr, Tileset *ts
     SDL_Surface *old_img = tile_image(ts, a.param1 & 0xFF);
     if (old_img && scr) {
         SDL_Rect to = {(Sint16)X, (Sint16)Y, 0, 0};
-        SDL_BlitSurface(old_img, nullptr, scr, &to);
+        blit_copy(old_img, nullptr, scr, &to);
     }
     draw_blended(tile_image(ts, a.param2 & 0xFF), scr, X, Y, TRANSFORM_OPACITY + TRANSFORM_OPACITY_STEP * n);
 }

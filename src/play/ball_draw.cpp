@@ -36,7 +36,7 @@ void paint_ball(Ballstruct *b) {
     if (!screen) return;
     if (b->drawn == 1 && b->back) {
         SDL_Rect at = last_rect;
-        SDL_BlitSurface(b->back, nullptr, screen, &at);
+        blit_copy(b->back, nullptr, screen, &at);
     }
     SDL_Rect old = last_rect;
     last_rect.x = (Sint16)b->x;
@@ -49,7 +49,7 @@ void paint_ball(Ballstruct *b) {
     if (bg && b->back) {
         SDL_Rect src = last_rect;
         SDL_Rect at = {0, 0, 0, 0};
-        SDL_BlitSurface(bg, &src, b->back, &at);
+        blit_copy(bg, &src, b->back, &at);
     }
     // A colour outside 0..4 (a damaged level's start colour) is drawn as colour 0.
     int k = b->color >= 0 && b->color < NUM_COLORS ? b->color : 0;

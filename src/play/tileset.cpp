@@ -59,7 +59,7 @@ int restore_background(const Tileset *ts, SDL_Surface *to, const SDL_Rect &r) {
     SDL_Surface *bg = ts->tile[TILE_BACKGROUND];
     if (!bg || !to) return 0;
     SDL_Rect src = r, at = r;  // the blit clips its rectangles; r stays whole
-    SDL_BlitSurface(bg, &src, to, &at);
+    blit_copy(bg, &src, to, &at);
     return 1;
 }
 
@@ -84,7 +84,7 @@ void draw_level(Tileset *ts) {
                 SDL_Surface *img = tile_image(ts, code);
                 if (!img) continue;
                 SDL_Rect r = cell_rect(row, col, img);
-                SDL_BlitSurface(img, nullptr, screen, &r);
+                blit_copy(img, nullptr, screen, &r);
             }
         }
     }
@@ -119,7 +119,7 @@ void update_level(Tileset *ts) {
         if (!level_layer[i]) level_layer[i] = build_gate(ts, gate, r);
         if (!level_layer[i]) continue;
         SDL_Rect at = r;
-        SDL_BlitSurface(level_layer[i], nullptr, screen, &at);
+        blit_copy(level_layer[i], nullptr, screen, &at);
         push_rect(r);
     }
 }

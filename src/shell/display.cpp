@@ -148,6 +148,37 @@ int draw_picture(const char *file) {
     return 1;
 }
 
+int blit_copy(SDL_Surface *image, SDL_Rect *area, SDL_Surface *target, SDL_Rect *at) {
+    if (!image || !target || image == target || !image->pixels || !target->pixels || image->locked ||
+        target->locked || SDL_MUSTLOCK(image) || SDL_MUSTLOCK(target) ||
+        (image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)))
+        return SDL_BlitSurface(image, area, target, at);
+    const SDL_PixelFormat *sf = image->format, *df = target->format;
+    if (sf->BytesPerPixel < 2 || sf->BitsPerPixel != df->BitsPerPixel ||
+        sf->BytesPerPixel != df->BytesPerPixel || sf->Rmask != df->Rmask || sf->Gmask != df->Gmask ||
+        sf->Bmask != df->Bmask || sf->Amask != df->Amask)
+        return SDL_BlitSurface(image, area, target, at);
+    int sx = area ? area->x : 0, sy = area ? area->y : 0;
+    int w = area ? area->w : image->w, h = area ? area->h : image->h;
+    int dx = at ? at->x : 0, dy = at ? at->y : 0;
+    const SDL_Rect &clip = target->clip_rect;
+    // Only a copy that lies wholly inside both surfaces and the clip rectangle: SDL's
+    // clipping rules stay SDL's.
+    if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > image->w || sy + h > image->h || dx < clip.x ||
+        dy < clip.y || dx + w > clip.x + clip.w || dy + h > clip.y + clip.h)
+        return SDL_BlitSurface(image, area, target, at);
+    const int bpp = sf->BytesPerPixel;
+    const Uint8 *row_from = (const Uint8 *)image->pixels + sy * image->pitch + sx * bpp;
+    Uint8 *row_to = (Uint8 *)target->pixels + dy * target->pitch + dx * bpp;
+    for (int row = 0; row < h; row++, row_from += image->pitch, row_to += target->pitch)
+        memcpy(row_to, row_from, (size_t)w * bpp);
+    if (at) {
+        at->w = (Uint16)w;
+        at->h = (Uint16)h;
+    }
+    return 0;
+}
+
 // The value of the pixel at the top-left corner of s, in s's own format.
 static Uint32 corner_pixel(SDL_Surface *s) {
     Uint32 key = 0;

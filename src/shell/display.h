@@ -18,6 +18,13 @@ int draw_picture(const char *file);
 // handle, so that a second release does nothing. (A picture freed where it was loaded is
 // released with SDL_FreeSurface at once, which takes null too.)
 void free_surface(SDL_Surface **s);
+// SDL_BlitSurface(image, area, target, at) for the plain copies of play (tiles, the
+// background, the gates, the ball's backing image): the same pixels, and the same
+// rectangle written back into at. A copy between two surfaces of one format, with no
+// colour key or opacity and no clipping, is made row by row here: SDL 1.2's own copy
+// stores past the cache, so that every later read of those pixels (a blend over them,
+// the push to the display) waits on memory. Anything else goes to SDL_BlitSurface.
+int blit_copy(SDL_Surface *image, SDL_Rect *area, SDL_Surface *target, SDL_Rect *at);
 // How load_display_bmp keys a picture: on pixel value 0, on its top-left pixel, or not.
 enum { KEY_BLACK, KEY_TOP_LEFT, KEY_NONE };
 // Loads a BMP and converts it to the display's format, colour-keyed as key says, and
