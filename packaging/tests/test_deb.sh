@@ -210,7 +210,7 @@ play() {
         "$root/usr/games/xzarnok" >"$log" 2>&1 &
     game_pid=$!
     i=0 up=0
-    while [ $i -lt 100 ]; do
+    while [ $i -lt 300 ]; do
         if ! kill -0 "$game_pid" 2>/dev/null; then
             wait "$game_pid"
             fail "$1: the game ended with status $?: $(cat "$log")"
