@@ -1,16 +1,24 @@
 // The floor of the whole-process measurements: the game's 800x600x16 window, frames
 // paced as WaitFrame paces them, and one 1x1 rectangle pushed per frame. Whatever the
-// game costs beyond this is the game's own work.
+// game costs beyond this is the game's own work. XZ_FLOOR_SIZE=WxH sets another window
+// size (the game's window at a factor), XZ_FLOOR_FULLSCREEN=1 full screen at that size
+// (the desktop's, as the game's full screen is).
 //
 //   xzfloor [seconds]    (runs until Escape or the window closes, or for that long)
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv) {
     Uint32 limit_ms = argc > 1 ? (Uint32)(atof(argv[1]) * 1000) : 0;
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 2;
     SDL_WM_SetCaption("X-Zarnok", nullptr);
-    SDL_Surface *screen = SDL_SetVideoMode(800, 600, 16, 0);
+    int w = 800, h = 600;
+    const char *size = getenv("XZ_FLOOR_SIZE");
+    if (size && sscanf(size, "%dx%d", &w, &h) != 2) return 2;
+    const char *full = getenv("XZ_FLOOR_FULLSCREEN");
+    Uint32 flags = full && *full == '1' ? SDL_FULLSCREEN : 0;
+    SDL_Surface *screen = SDL_SetVideoMode(w, h, 16, flags);
     if (!screen) {
         SDL_Quit();
         return 2;
@@ -20,7 +28,7 @@ int main(int argc, char **argv) {
     int next_tick = 0, frame = 0, running = 1;
     while (running) {
         // One pixel walks along the top row, so each push carries a change.
-        int x = frame % 800;
+        int x = frame % w;
         if (SDL_LockSurface(screen) == 0) {
             Uint16 *row = (Uint16 *)screen->pixels;
             row[x] = (Uint16)(frame & 0x800 ? 0 : 0xFFFF);

@@ -40,6 +40,7 @@ struct Display : testing::Test {
     void SetUp() override { harness_init(); }
     void TearDown() override {
         set_desktop_size(0, 0);
+        runtime_scaling = runtime_can_scale();
         window_scale = 1;
         set_display_mode(0);
     }
@@ -70,6 +71,7 @@ TEST(DisplayScale, EnvironmentFactorIsAWholeNumberFromOneToSixteen) {
 }
 
 TEST_F(Display, ScaledWindowShowsThePictureEnlargedPixelForPixel) {
+    runtime_scaling = 0;  // our own copy, on either runtime
     for (int f : {2, 3}) {
         window_scale = f;
         ASSERT_EQ(set_display_mode(0), 1);
@@ -108,4 +110,17 @@ TEST_F(Display, FullScreenCentresTheLargestFactorOnBlackAndTheWindowComesBack) {
     EXPECT_EQ(flags, 0u);
     EXPECT_EQ(display_surface->w, 800);
     EXPECT_EQ(mismatches(), 0);
+}
+
+// On sdl12-compat the window's mode stays 800x600 and the runtime is asked for the factor.
+TEST_F(Display, RuntimeThatScalesIsAskedForTheFactor) {
+    if (!runtime_can_scale()) GTEST_SKIP() << "SDL 1.2.15 has no scaling of its own";
+    runtime_scaling = 1;
+    window_scale = 3;
+    ASSERT_EQ(set_display_mode(0), 1);
+    EXPECT_EQ(display_surface->w, 800);
+    EXPECT_EQ(display_factor, 1);
+    const char *asked = getenv("SDL12COMPAT_WINDOW_SCALING");
+    EXPECT_STREQ(asked ? asked : "", "3");
+    EXPECT_STREQ(getenv("SDL12COMPAT_SCALE_METHOD"), "nearest");
 }

@@ -3,6 +3,7 @@
 // by a whole factor (nearest neighbour) and send them in one call.
 #include "shell/display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "shell/startup.h"
@@ -206,6 +207,16 @@ SDL_Surface *load_display_bmp(const char *file, int key, int alpha) {
 // the factor and offset the pushes apply. Returns the new surface, or null.
 static SDL_Surface *set_mode(int fullscreen) {
     int w = SCREEN_W * window_scale, h = SCREEN_H * window_scale, f = window_scale;
+    if (!fullscreen && runtime_scaling) {
+        // sdl12-compat enlarges an 800x600 window itself (nearest neighbour), which costs
+        // less than our copy into a larger surface; it reads the factor at each mode.
+        char factor[8];
+        snprintf(factor, sizeof factor, "%d", window_scale);
+        setenv("SDL12COMPAT_WINDOW_SCALING", factor, 1);
+        w = SCREEN_W;
+        h = SCREEN_H;
+        f = 1;
+    }
     if (fullscreen) {
         // The desktop's own resolution: the monitor keeps its mode.
         if (desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {
@@ -261,7 +272,21 @@ void set_desktop_size(int w, int h) {
     desktop_h = h;
 }
 
+int runtime_scaling = 0;
+
+int runtime_can_scale() {
+    // sdl12-compat calls itself 1.2.50 and later; SDL 1.2.15 has no scaling of its own.
+    const SDL_version *v = SDL_Linked_Version();
+    return v && v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
+void prepare_display() {
+    // sdl12-compat takes its scaling method when it starts.
+    if (runtime_can_scale()) setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 1);
+}
+
 int open_display(int fullscreen) {
+    runtime_scaling = runtime_can_scale();
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     if (info) {
         desktop_w = info->current_w;

@@ -46,6 +46,13 @@ extern int display_fullscreen;
 extern int display_factor;
 extern int display_x, display_y;
 
+// 1 when the runtime enlarges the window itself (sdl12-compat, measured cheaper than our
+// own copy there): the window's mode is then 800x600 and display_factor 1. Full screen
+// always takes our own copy, centred at the largest whole factor.
+extern int runtime_scaling;
+// 1 on a runtime that can enlarge a window itself.
+int runtime_can_scale();
+
 // The largest factor whose window fits a desktop of w x h with room for panels and a
 // title bar; at least 1. An unknown desktop (0 x 0) gives 1.
 int fit_window_scale(int w, int h);
@@ -57,6 +64,8 @@ int scale_from_env(const char *value);
 // Sets the desktop size that full screen fills (read from SDL by open_display; tests set
 // their own, since the dummy driver reports none).
 void set_desktop_size(int w, int h);
+// Asks a runtime that scales by itself for sharp pixels; called before SDL_Init.
+void prepare_display();
 // Opens the display for the first time: reads the desktop's size, chooses the window's
 // factor and sets the mode (full screen when fullscreen is 1). Creates `screen`.
 // Returns 1, or 0 when no video mode could be set (SDL's error is left set).

@@ -59,6 +59,7 @@ void init() {
     audio_format = AUDIO_S16LSB;
     audio_channels = 2;
 
+    prepare_display();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         exit(2);
