@@ -83,13 +83,12 @@ TEST_F(NameEntry, TypedNameIsInsertedAtItsPlaceAndWritten) {
     struct Case {
         const char *what;
         int score, curlevel;
-        std::string keys;  // one key per character; '\b' is Backspace, '\x1b' Escape
+        std::string keys;  // one key per character; '\b' is Backspace
         const char *name;  // the name stored
         int place;
     } cases[] = {
         {"19 characters at most", 650, 4, "abcdefghijklmnopqrstu", "abcdefghijklmnopqrs", 4},
         {"Backspace on empty changes nothing", 100, 2, "\b\bab\bc", "ac", 9},
-        {"Escape ends the entry as Return does", 1000, 7, "ab\x1b", "ab", 0},
         {"Return at once stores an empty name", 5000, 18, "", "", 0},
         {"only the low byte of the level is kept", 300, 0x105, "lo", "lo", 7},
     };
@@ -221,6 +220,21 @@ TEST_F(NameEntry, RunStoppedMidEntrySavesNothing) {
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(harness_frame, 5);
     EXPECT_EQ(file_bytes(highscore_file), old);
+}
+
+// Escape ends the entry as Return does: the name typed so far is stored, no character 27.
+TEST_F(NameEntry, EscapeStoresTheNameAndEnds) {
+    ASSERT_EQ(write_highscores(highscore_file, before), 1);
+    score = 1000;
+    curlevel = 3;
+    int result = -1;
+    Timeline t = {press(1, SDLK_a), press(2, SDLK_b), press(3, SDLK_ESCAPE)};
+    ASSERT_EQ(harness_run([&] { result = manage_score(); }, t, 1000), 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_LE(harness_frame, 5);
+    HighscoreEntry after[HIGHSCORE_ENTRIES];
+    ASSERT_EQ(read_highscores(highscore_file, after), 1);
+    EXPECT_STREQ(after[0].name, "ab");
 }
 
 // Keys that stand for no character type nothing into the name; the keypad's digits do.
