@@ -95,6 +95,13 @@ launch --help
 launch "--help x"
 [ "$rc" -eq 0 ] && [ "$out" = "unknown option, try --help" ] || fail "argument split or changed: $out"
 
+# The help: the game's own usage, then the launcher's option and the keys it adds.
+launch -h
+[ "$rc" -eq 0 ] && contains "$out" "usage :" && contains "$out" "--scale N" && contains "$out" "F11" ||
+    fail "the launcher's help: status $rc: $out"
+launch -x
+[ "$out" = "unknown option, try --help" ] || fail "-x is not an unknown option: $out"
+
 # --scale N is the launcher's own: it is taken out, and the rest reaches the game in order.
 launch --scale 2 --help
 [ "$rc" -eq 0 ] && contains "$out" "usage :" || fail "--scale 2 --help: status $rc: $out"
