@@ -47,7 +47,7 @@ static void show_answer(const char *typed) {
     if (s) {
         SDL_Rect at = {(Sint16)((500 - s->w) / 2 + 300), ANSWER_Y, (Uint16)s->w, (Uint16)s->h};
         SDL_Rect r = at;
-        if (screen) SDL_BlitSurface(s, nullptr, screen, &r);
+        SDL_BlitSurface(s, nullptr, screen, &r);
         SDL_FreeSurface(s);
         push_rect(at);
     }

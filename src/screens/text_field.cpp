@@ -61,7 +61,7 @@ int text_field_key(TextField *field, int sym) {
 static void blit_text(const char *text, SDL_Color colour, SDL_Rect r) {
     SDL_Surface *s = render_text(text, colour);
     if (!s) return;
-    if (screen) SDL_BlitSurface(s, nullptr, screen, &r);
+    SDL_BlitSurface(s, nullptr, screen, &r);
     SDL_FreeSurface(s);
 }
 
@@ -77,7 +77,7 @@ void draw_text_field(TextField *field) {
         SDL_Rect r = {(Sint16)((field->band_w - s->w) / 2 + field->band_x), (Sint16)field->y, (Uint16)s->w,
                       (Uint16)s->h};
         field->rect = r;
-        if (screen) SDL_BlitSurface(s, nullptr, screen, &r);
+        SDL_BlitSurface(s, nullptr, screen, &r);
         SDL_FreeSurface(s);
         push_rect(field->rect);
     }

@@ -65,9 +65,7 @@ Mix_Chunk *load_screen_sound(const char *file) {
     return load_wav(file);
 }
 
-void free_screen_sound(Mix_Chunk *chunk) {
-    if (audio_open) free_chunk(&chunk);
-}
+void free_screen_sound(Mix_Chunk *chunk) { free_chunk(&chunk); }
 
 int play_sound(Mix_Chunk *chunk) {
     if (!audio_open || !chunk) return 0;

@@ -84,7 +84,7 @@ static void draw_line(const char *text, int x, int y, int centered, SDL_Color co
     dst.w = (Uint16)out->w;
     dst.h = (Uint16)out->h;
     SDL_Rect r = dst;  // the blit clips its rectangle; dst keeps the text's own size
-    if (screen) SDL_BlitSurface(out, nullptr, screen, &r);
+    SDL_BlitSurface(out, nullptr, screen, &r);
     if (update) push_rect(dst);
     SDL_FreeSurface(out);
     out = nullptr;
