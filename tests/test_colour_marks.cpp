@@ -9,6 +9,7 @@
 #include <vector>
 #include "harness.h"
 #include "play/ball.h"
+#include "play/ball_draw.h"
 #include "play/level.h"
 #include "play/tileset.h"
 #include "shell/startup.h"
@@ -98,4 +99,28 @@ TEST(ColourMarks, FiveColoursOfEveryKindAndTheBallsDifferInGreyscale) {
                 EXPECT_GT(patch_difference(pattern[a], pattern[b]), 0.7)
                     << name << "s of colours " << a << " and " << b << " look alike in greyscale";
     }
+}
+
+// A ball colour outside 0..4 (a damaged level's start colour) is drawn as colour 0.
+TEST(ColourMarks, BallOfAColourOutsideTheFiveIsDrawnAsColourZero) {
+    harness_init();
+    Ballstruct saved = ball;
+    // The pixels of the ball's rectangle after drawing it in colour.
+    auto drawn_in = [](int colour) {
+        ball.color = colour;
+        ball.x = 100;
+        ball.y = 100;
+        ball.drawn = 0;
+        paint_ball(&ball);
+        std::vector<Uint32> px;
+        for (int y = 0; y < (int)ball.h; y++)
+            for (int x = 0; x < (int)ball.w; x++)
+                px.push_back(read_pixel(screen, 100 + x, 100 + PLAYFIELD_Y + y));
+        return px;
+    };
+    std::vector<Uint32> zero = drawn_in(0);
+    EXPECT_NE(drawn_in(1), zero);
+    for (int bad : {-1, (int)NUM_COLORS, 9})
+        EXPECT_EQ(drawn_in(bad), zero) << "colour " << bad;
+    ball = saved;
 }
