@@ -107,9 +107,9 @@ SDL_Surface *sheet() {
     const int COLS = 4, W = 400, H = 300, CAP = 26, GAP = 8;
     int rows = ((int)shots.size() + COLS - 1) / COLS;
     int sw = COLS * W + (COLS + 1) * GAP, sh = rows * (H + CAP) + (rows + 1) * GAP;
-    SDL_Surface *out = SDL_CreateRGBSurface(SDL_SWSURFACE, sw, sh, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 48, 48, 56));
+    SDL_Surface *page = SDL_CreateRGBSurface(SDL_SWSURFACE, sw, sh, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (!page) return nullptr;
+    SDL_FillRect(page, nullptr, SDL_MapRGB(page->format, 48, 48, 56));
     for (size_t i = 0; i < shots.size(); i++) {
         int x0 = GAP + (int)(i % COLS) * (W + GAP), y0 = GAP + (int)(i / COLS) * (H + CAP + GAP);
         SDL_Surface *p = shots[i].picture;
@@ -126,17 +126,17 @@ SDL_Surface *sheet() {
                         g += pg;
                         b += pb;
                     }
-                *(Uint32 *)((Uint8 *)out->pixels + (y0 + y) * out->pitch + 4 * (x0 + x)) =
-                    SDL_MapRGB(out->format, (Uint8)(r / 4), (Uint8)(g / 4), (Uint8)(b / 4));
+                *(Uint32 *)((Uint8 *)page->pixels + (y0 + y) * page->pitch + 4 * (x0 + x)) =
+                    SDL_MapRGB(page->format, (Uint8)(r / 4), (Uint8)(g / 4), (Uint8)(b / 4));
             }
         SDL_Surface *caption = render_text(shots[i].caption.c_str(), rgb(230, 230, 230));
         if (caption) {
             SDL_Rect at = {(Sint16)x0, (Sint16)(y0 + H + 4), 0, 0};
-            SDL_BlitSurface(caption, nullptr, out, &at);
+            SDL_BlitSurface(caption, nullptr, page, &at);
             SDL_FreeSurface(caption);
         }
     }
-    return out;
+    return page;
 }
 }  // namespace
 
@@ -147,13 +147,13 @@ int main(int argc, char **argv) {
     }
     harness_init();
     draw_all();
-    SDL_Surface *out = sheet();
-    int ok = out && SDL_SaveBMP(out, argv[1]) == 0;
+    SDL_Surface *page = sheet();
+    int ok = page && SDL_SaveBMP(page, argv[1]) == 0;
     if (!ok)
         fprintf(stderr, "xzcontact: cannot write %s\n", argv[1]);
     else
         printf("xzcontact: %zu screens on %s\n", shots.size(), argv[1]);
-    if (out) SDL_FreeSurface(out);
+    if (page) SDL_FreeSurface(page);
     for (Shot &s : shots)
         SDL_FreeSurface(s.picture);
     return ok ? 0 : 1;
