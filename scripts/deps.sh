@@ -5,7 +5,7 @@ set -e
 
 PACKAGES="build-essential cmake pkg-config
 libsdl1.2-dev libsdl1.2-compat libsdl-mixer1.2-dev libsdl-ttf2.0-dev
-fonts-dejavu-core fonts-liberation2
+fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 libgtest-dev googletest libbenchmark-dev libxxhash-dev
 clang libclang-rt-14-dev clang-format
 xvfb xauth xdotool x11-apps x11-utils imagemagick sox
