@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "play/game.h"
 #include "screens/codes.h"
+#include "screens/text_field.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
@@ -14,13 +15,38 @@ TEST(Codes, CurrentCodeGivesItsLevelAndAnythingElseLevelZero) {
         const char *code;
         int level;
     } cases[] = {
-        {"plume", 0}, {"gondola", 1}, {"snowfall", 8}, {"twilight", 10}, {"frog", 17},
-        {"", 0},      {"dragon", 0},  {"Frog", 0},     {"frog ", 0},     {"fro", 0},
+        // The code of every level, as the game's table of codes lists them.
+        {"plume", 0},
+        {"gondola", 1},
+        {"harvest", 2},
+        {"cloud", 3},
+        {"ribbon", 4},
+        {"pillow", 5},
+        {"tulip", 6},
+        {"lantern", 7},
+        {"snowfall", 8},
+        {"amber", 9},
+        {"twilight", 10},
+        {"marble", 11},
+        {"ocean", 12},
+        {"cactus", 13},
+        {"moon", 14},
+        {"leaf", 15},
+        {"rain", 16},
+        {"frog", 17},
+        // Anything else starts at level 0.
+        {"", 0},
+        {"dragon", 0},
+        {"Frog", 0},
+        {"frog ", 0},
+        {"fro", 0},
     };
     for (const Case &c : cases) {
         strcpy(curpasswd, c.code);
         EXPECT_EQ(get_password_level(), c.level) << '"' << c.code << '"';
     }
+    for (int i = 0; i < 18; i++)
+        EXPECT_STREQ(cases[i].code, passwd[i]) << "the code of level " << i;
     EXPECT_EQ(numpassword, 18);
     curpasswd[0] = 0;
 }
@@ -152,4 +178,21 @@ TEST(CodeEntry, ReturnSaysWhichLevelACodeOpensOrThatItIsUnknown) {
         EXPECT_LE(harness_frame, next + 36);
     }
     curpasswd[0] = 0;
+}
+
+// A typed key appends the character of its symbol modulo 256, with no Shift: symbols of
+// 256 and above wrap, and a multiple of 256 appends nothing.
+TEST(TypedText, KeyAppendsItsSymbolModulo256) {
+    const struct {
+        int sym;
+        const char *want;
+    } cases[] = {
+        {SDLK_a, "xa"},      {SDLK_5, "x5"},     {SDLK_WORLD_0, "x\xa0"}, {SDLK_WORLD_95, "x\xff"},
+        {SDLK_KP1, "x\x01"}, {SDLK_UP, "x\x11"}, {SDLK_KP0, "x"},         {SDLK_SPACE, "x "},
+    };
+    for (const auto &c : cases) {
+        char text[8] = "x";
+        append_key_char(text, c.sym);
+        EXPECT_STREQ(c.want, text) << "key symbol " << c.sym;
+    }
 }

@@ -250,7 +250,22 @@ TEST_F(Game, LastLevelEndsWithTheOutro) {
     last.grid[14][31].code = 0;  // nothing to win: completed in the first pass
     enter({{17, last}});
     curlevel = 17;
-    EXPECT_EQ(harness_run(play_game, {press(60, SDLK_ESCAPE)}, 2000), 1);
+    // Until Escape the outro is on screen: its picture, the first of its lines, nothing
+    // of the playfield's status line.
+    double outro_shown = 0;
+    int returned_at = 0;
+    EXPECT_EQ(harness_run(
+                  [&] {
+                      play_game();
+                      returned_at = harness_frame;
+                  },
+                  {press(60, SDLK_ESCAPE)}, 2000, nullptr,
+                  [&] {
+                      if (harness_frame == 59) outro_shown = shown(picture("outro.bmp"), 0, 0);
+                  }),
+              1);
+    EXPECT_GT(outro_shown, 0.9) << "the outro's picture is not on the screen";
+    EXPECT_GE(returned_at, 60) << "the game ended before the outro's Escape";
     EXPECT_EQ(curlevel, 18);
     EXPECT_EQ(score, 5);
     EXPECT_EQ(done, 1);

@@ -159,3 +159,45 @@ TEST_F(Screen, GatesGetOneCompositeEachOverTheirOwnBackground) {
     EXPECT_FALSE(level_layer[32 * 1 + 1]);
     flush_pushes();
 }
+
+// Text is an opaque box on black in any colour: drawn over red, no red is left inside
+// its rectangle, and it is as wide as the same line in the game's font at the game's
+// size, 14 points at 96 dpi (18.7 pixels, opened at 19).
+TEST_F(Screen, TextIsAnOpaqueBoxOnBlackAtTheGamesSize) {
+    const struct {
+        const char *text;
+        SDL_Color colour;
+    } cases[] = {
+        {"SCORE: 000120  ", white},
+        {"you made a highscore (#3) ", rgb(255, 0, 0)},
+        {"THE END ?", rgb(0, 0, 238)},
+        {"you can be called a zarnok master.", rgb(0, 255, 255)},
+    };
+    TTF_Font *sized = TTF_OpenFont("./data/font/exlogo.ttf", 19);
+    ASSERT_NE(sized, nullptr);
+    const Uint32 red = SDL_MapRGB(screen->format, 255, 0, 0);
+    const Uint32 green = SDL_MapRGB(screen->format, 0, 255, 0);
+    for (const auto &c : cases) {
+        // Red under the text, or green under red text.
+        const Uint32 under = c.colour.r == 255 && c.colour.g == 0 ? green : red;
+        SDL_FillRect(screen, nullptr, under);
+        put_text(c.text, 40, 200, c.colour, 0);
+        int w = 0, h = 0;
+        ASSERT_EQ(0, TTF_SizeText(sized, c.text, &w, &h));
+        EXPECT_EQ(w, dst.w) << c.text;
+        EXPECT_GT(dst.h, h / 2) << c.text;
+        EXPECT_LE(dst.h, h) << c.text;
+        int through = 0, blacks = 0;
+        for (int y = dst.y; y < dst.y + dst.h; y++)
+            for (int x = dst.x; x < dst.x + dst.w; x++) {
+                if (read_pixel(screen, x, y) == under) through++;
+                if (read_pixel(screen, x, y) == 0) blacks++;
+            }
+        EXPECT_EQ(0, through) << c.text << ": the box lets the screen through";
+        EXPECT_GT(blacks, dst.w * dst.h / 3) << c.text << ": the box is not on black";
+        EXPECT_EQ(under, read_pixel(screen, dst.x - 1, dst.y)) << c.text;
+        EXPECT_EQ(under, read_pixel(screen, dst.x + dst.w, dst.y + dst.h)) << c.text;
+    }
+    TTF_CloseFont(sized);
+    SDL_FillRect(screen, nullptr, 0);
+}

@@ -363,3 +363,36 @@ TEST_F(Stars, WritesStayInsideASmallSurface) {
     EXPECT_GT(inside, 0);
     SDL_FreeSurface(s);
 }
+
+// Each star is erased, moved and drawn before the next one: a star that moves onto the
+// pixel of a later star still showing there is not drawn, and a later star may take the
+// pixel an earlier one has just left.
+TEST_F(Stars, EachStarIsErasedMovedAndDrawnBeforeTheNext) {
+    const struct {
+        const char *what;
+        int x300, x301;          // where stars 300 and 301 (group 3: one pixel a frame) show
+        int drawn300, drawn301;  // whether each shows after the next frame
+    } cases[] = {
+        {"onto a later star's pixel", 200, 201, 0, 1},
+        {"onto an earlier star's old pixel", 201, 200, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SDL_FillRect(screen, nullptr, 0);
+        init_bgfx(0, 0, 800, 600);
+        park_all();
+        // One frame from one pixel to the left draws both at their places.
+        starx[300] = c.x300 - 1;
+        starx[301] = c.x301 - 1;
+        stary[300] = stary[301] = 200;
+        bgfx(BGFX_HSCROLL, screen);
+        ASSERT_EQ(1, stard[300]);
+        ASSERT_EQ(1, stard[301]);
+        flush_pushes();
+        bgfx(BGFX_HSCROLL, screen);
+        EXPECT_EQ(c.drawn300, stard[300]) << c.what;
+        EXPECT_EQ(c.drawn301, stard[301]) << c.what;
+        EXPECT_EQ(c.drawn300 ? grey[3] : 0, read_pixel(screen, c.x300 + 1, 200)) << c.what;
+        EXPECT_EQ(grey[3], read_pixel(screen, c.x301 + 1, 200)) << c.what;
+        flush_pushes();
+    }
+}

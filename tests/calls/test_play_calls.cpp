@@ -138,6 +138,29 @@ TEST_F(PlayCalls, PaintBallPushesWhereItErasedAndWhereItDrew) {
     }
 }
 
+// A colour outside 0..4 (a damaged level's start colour) is drawn as colour 0.
+TEST_F(PlayCalls, BallOfAColourOutsideTheFiveIsDrawnAsColourZero) {
+    ball.x = 300;
+    ball.y = 200;
+    auto drawn = [&](int colour) {
+        SDL_FillRect(screen, nullptr, 0);
+        ball.drawn = 0;
+        ball.color = colour;
+        paint_ball(&ball);
+        std::vector<Uint32> px;
+        for (int y = 0; y < (int)ball.h; y++)
+            for (int x = 0; x < (int)ball.w; x++)
+                px.push_back(read_pixel(screen, ball.x + x, ball.y + PLAYFIELD_Y + y));
+        return px;
+    };
+    const std::vector<Uint32> zero = drawn(0);
+    EXPECT_TRUE(zero != drawn(1));
+    for (int colour : {-1, 5, 7, 255})
+        EXPECT_TRUE(zero == drawn(colour)) << "colour " << colour;
+    flush_pushes();
+    SDL_FillRect(screen, nullptr, 0);
+}
+
 // Each frame of each animation at cell (2, 3), whose corner is at (96, 120): the
 // rectangles it pushes, until the frame in which its record goes.
 TEST_F(PlayCalls, EachAnimationFramePushesWhatItDrew) {
@@ -279,4 +302,82 @@ TEST_F(PlayCalls, WholeScreenIsPushedOnlyWhenALevelIsDrawnAfresh) {
     EXPECT_EQ(3, whole);
     EXPECT_EQ(1, at_restart);
     EXPECT_EQ(1, at_new_level);
+}
+
+// Pushed rectangles reach the display clipped to the screen; one wholly outside is not
+// pushed at all.
+TEST_F(PlayCalls, PushedRectanglesAreClippedToTheScreen) {
+    const struct {
+        SDL_Rect r;
+        const char *want;
+    } cases[] = {
+        {{-1, -1, 5, 5}, "rect 0 0 4 4"},
+        {{790, 590, 40, 40}, "rect 790 590 10 10"},
+        {{799, 599, 1, 1}, "rect 799 599 1 1"},
+        {{-1, 300, 1, 1}, ""},
+        {{900, 10, 5, 5}, ""},
+        {{10, 600, 5, 5}, ""},
+    };
+    for (const auto &c : cases) {
+        call_log_clear();
+        push_rect(c.r);
+        flush_pushes();
+        EXPECT_EQ(c.want, joined(calls_starting({"rect "}))) << c.r.x << ", " << c.r.y;
+    }
+}
+
+namespace {
+// The pixels of cell (row, col) on the screen.
+std::vector<Uint32> cell_pixels(int row, int col) {
+    std::vector<Uint32> px;
+    for (int y = 0; y < TILE_H; y++)
+        for (int x = 0; x < TILE_W; x++)
+            px.push_back(read_pixel(screen, TILE_W * col + x, TILE_H * row + PLAYFIELD_Y + y));
+    return px;
+}
+
+// The room with a gate of colour c at cell (4, 5), away from the ball's column.
+Level gated_room(int c) {
+    Level l = room(1, 0);
+    l.grid[4][5].code = (uint8_t)(TILE_SMOKE + c);
+    return l;
+}
+}  // namespace
+
+// The gate composites belong to one level: a new level and a restart drop them, so a
+// gate shows its own colour over its cell even where the level before had another.
+TEST_F(PlayCalls, GateCompositesAreDroppedOnANewLevelAndARestart) {
+    const struct {
+        const char *what;
+        Timeline keys;
+        int rewrite_at;  // the hook frame at which level 0's file gets the gate of colour 3
+    } cases[] = {
+        {"new level", {press(5, SDLK_F10), press(10, SDLK_F2)}, 0},
+        {"restart", {press(30, SDLK_TAB)}, 20},
+    };
+    for (const auto &c : cases) {
+        ASSERT_FALSE(harness_enter_game_dir({{0, gated_room(0)}, {1, gated_room(3)}}).empty());
+        curlevel = 0;
+        cheat = 0;
+        ball.dx = 0;
+        std::vector<Uint32> shown, fresh;
+        harness_run(
+            play_game, c.keys, 200,
+            [&] {
+                ASSERT_EQ(TILE_SMOKE + 3, level.grid[4][5].code) << c.what;
+                shown = cell_pixels(4, 5);
+                del_level_layer();
+                update_level(&tileset);
+                fresh = cell_pixels(4, 5);
+            },
+            [&] {
+                if (harness_frame == c.rewrite_at) {
+                    Level l = gated_room(3);
+                    save_level("data/level/level0.dat", &l);
+                }
+            });
+        harness_leave_temp_dir();
+        cheat = 0;
+        EXPECT_TRUE(shown == fresh) << c.what << ": the cell shows the gate of the level before";
+    }
 }
