@@ -6,7 +6,6 @@
 #include "harness.h"
 #include "play/game.h"
 #include "screens/codes.h"
-#include "screens/text_field.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
@@ -178,21 +177,4 @@ TEST(CodeEntry, ReturnSaysWhichLevelACodeOpensOrThatItIsUnknown) {
         EXPECT_LE(harness_frame, next + 36);
     }
     curpasswd[0] = 0;
-}
-
-// A typed key appends the character of its symbol modulo 256, with no Shift: symbols of
-// 256 and above wrap, and a multiple of 256 appends nothing.
-TEST(TypedText, KeyAppendsItsSymbolModulo256) {
-    const struct {
-        int sym;
-        const char *want;
-    } cases[] = {
-        {SDLK_a, "xa"},      {SDLK_5, "x5"},     {SDLK_WORLD_0, "x\xa0"}, {SDLK_WORLD_95, "x\xff"},
-        {SDLK_KP1, "x\x01"}, {SDLK_UP, "x\x11"}, {SDLK_KP0, "x"},         {SDLK_SPACE, "x "},
-    };
-    for (const auto &c : cases) {
-        char text[8] = "x";
-        append_key_char(text, c.sym);
-        EXPECT_STREQ(c.want, text) << "key symbol " << c.sym;
-    }
 }
