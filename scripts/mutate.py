@@ -188,7 +188,9 @@ def main():
            os.path.join(logs, "configure.log")) != 0:
         sys.exit(f"the scratch copy does not configure: {logs}/configure.log")
     build_cmd = ["cmake", "--build", build, "-j", str(os.cpu_count() or 1)]
-    ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "600"]
+    # MutationTexts checks this list against the unmutated tree, so a mutated copy always
+    # fails it; it is left out here.
+    ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "600", "-E", "^MutationTexts$"]
     if run(build_cmd, scratch, os.path.join(logs, "build.log")) != 0:
         sys.exit(f"the scratch copy does not build: {logs}/build.log")
     if not args.no_baseline:
