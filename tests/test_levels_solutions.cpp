@@ -1,19 +1,24 @@
 // The shipped levels: every level code starts the game at its level, and every level's
 // recorded solution keeps to a person's pace and, replayed through the real game loop
 // from that code, completes the level at its recorded frame, in time, without losing a
-// life.
+// life, with the score, the lives and the screen at its won test and the score and lives
+// at its end that the golden trace of the same run holds.
 #include <gtest/gtest.h>
+#include <xxhash.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include "effects/stars.h"
 #include "harness.h"
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/level.h"
 #include "screens/codes.h"
 #include "shell/clock.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -23,6 +28,44 @@ void start_with_code(const char *code) {
     curlevel = get_password_level();
     // The ball keeps its sideways step across level loads; a game begins with it still.
     ball.dx = 0;
+}
+
+// The screen's hash as the golden trace takes it: XXH3 over the pixel rows.
+std::string screen_hash() {
+    SDL_LockSurface(screen);
+    XXH3_state_t *st = XXH3_createState();
+    XXH3_64bits_reset(st);
+    int row_bytes = screen->w * screen->format->BytesPerPixel;
+    for (int y = 0; y < screen->h; y++)
+        XXH3_64bits_update(st, (const Uint8 *)screen->pixels + y * screen->pitch, (size_t)row_bytes);
+    char hex[20];
+    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)XXH3_64bits_digest(st));
+    XXH3_freeState(st);
+    SDL_UnlockSurface(screen);
+    return hex;
+}
+
+// What one frame line of a golden trace holds: "<frame> <screen hash> f.. r.. sc<score>
+// l<lives> ...".
+struct FrameStats {
+    int frame = 0;
+    std::string hash;
+    int score = -1, lives = -1;
+};
+
+// The stats of hook frame `frame` in level n's golden trace, and of its last frame.
+void trace_stats(int n, int frame, FrameStats *at, FrameStats *last) {
+    std::ifstream in(std::string(XZ_SOURCE_DIR) + "/tests/golden/level" + std::to_string(n) + ".trace");
+    std::string line;
+    while (std::getline(in, line)) {
+        FrameStats f;
+        char hash[32];
+        if (sscanf(line.c_str(), "%d %31s %*s %*s sc%d l%d", &f.frame, hash, &f.score, &f.lives) != 4)
+            continue;
+        f.hash = hash;
+        if (f.frame == frame) *at = f;
+        *last = f;
+    }
 }
 
 int same_grid(const Level &a, const Level &b) { return memcmp(a.grid, b.grid, sizeof a.grid) == 0; }
@@ -116,17 +159,25 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     ASSERT_GT(recorded, 0) << path << ": no \"won test of frame N\" in its header";
     int last = std::max(timeline.back().frame, recorded);
 
+    // The state the golden trace's runs start from, so that the screens are the same.
+    srand(1);
+    frame_count = 0;
+    next_tick = 0;
+    bgfx_count = 0;
     start_with_code(passwd[n]);
     ASSERT_EQ(n, curlevel);
     // Watched in every pass's frame wait, which comes before the pass's timer test and
     // won test: the first frame at which no spider or skorpion is left, and the first at
     // which the game has moved on to the next level.
-    int won_frame = 0, won_timer = 0, won_lives = -1, next_frame = 0, next_lives = -1;
+    int won_frame = 0, won_timer = 0, won_lives = -1, won_score = -1, next_frame = 0, next_lives = -1;
+    std::string won_hash;
     auto watch = [&] {
         if (!won_frame && curlevel == n + 1 && level_won()) {
             won_frame = harness_frame;
             won_timer = timer;
             won_lives = lives;
+            won_score = score;
+            won_hash = screen_hash();
         }
         if (!next_frame && curlevel == n + 2) {
             next_frame = harness_frame;
@@ -160,6 +211,16 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     EXPECT_EQ(recorded, won_frame) << "the level was completed at another frame than recorded";
     EXPECT_GT(won_timer, 0) << "time ran out";
     EXPECT_EQ(5, won_lives) << "a life was lost";
+    // The stat dump: the golden trace's record of the same run.
+    FrameStats want_won, want_end;
+    trace_stats(n, won_frame, &want_won, &want_end);
+    ASSERT_EQ(won_frame, want_won.frame)
+        << "no frame " << won_frame << " in tests/golden/level" << n << ".trace";
+    EXPECT_EQ(want_won.score, won_score) << "score at the won test";
+    EXPECT_EQ(want_won.lives, won_lives) << "lives at the won test";
+    EXPECT_EQ(want_won.hash, won_hash) << "the screen at the won test";
+    EXPECT_EQ(want_end.score, score) << "score at the end of the run";
+    EXPECT_EQ(want_end.lives, lives) << "lives at the end of the run";
     RecordProperty("frames", won_frame);
     RecordProperty("seconds_left", won_timer);
 }
