@@ -142,6 +142,41 @@ TEST(LevelCodes, EachCodeStartsTheGameAtItsLevel) {
     }
 }
 
+// A level's start is fair: left alone for its first 3 seconds, the ball keeps its colour
+// and its life, and never comes within 2 pixels of a skull or a changer of another
+// colour.
+TEST(LevelStart, LeftAloneTheBallMeetsNoChangerSkullOrDeathInItsFirstThreeSeconds) {
+    harness_init();
+    for (int n = 0; n < numpassword; n++) {
+        start_with_code(passwd[n]);
+        std::string fault;
+        int start_color = -1;
+        auto watch = [&] {
+            if (curlevel != n + 1 || !fault.empty()) return;
+            if (start_color < 0) start_color = ball.color;
+            if (lives != START_LIVES || ball.color != start_color) {
+                fault = "frame " + std::to_string(harness_frame) + ": the ball lost its life or its colour";
+                return;
+            }
+            int x0 = ball.x - 2, x1 = ball.x + (int)ball.w + 2, y0 = ball.y - 2,
+                y1 = ball.y + (int)ball.h + 2;
+            for (int r = std::max(0, y0 / TILE_H); r <= y1 / TILE_H && r < LEVEL_ROWS; r++)
+                for (int c = std::max(0, x0 / TILE_W); c <= x1 / TILE_W && c < LEVEL_COLS; c++) {
+                    int code = cell_code(&level, r, c);
+                    int changer = code >= TILE_CRUCIFIX && code < TILE_CRUCIFIX + NUM_COLORS &&
+                                  code != TILE_CRUCIFIX + ball.color;
+                    int skull = code >= TILE_SKULL && code <= TILE_DEATH;
+                    if (changer || skull)
+                        fault = "frame " + std::to_string(harness_frame) + ": the ball is at a " +
+                                (skull ? "skull" : "changer") + " in row " + std::to_string(r) + ", column " +
+                                std::to_string(c);
+                }
+        };
+        harness_run(play_game, {}, 3 * TIMER_FRAMES, nullptr, watch);
+        EXPECT_EQ("", fault) << "level " << n;
+    }
+}
+
 class LevelSolution : public testing::TestWithParam<int> {};
 
 TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {

@@ -111,6 +111,25 @@ uint64_t snap_key(const Snap &s, uint64_t gh) {
     return h;
 }
 
+// The room a person keeps from what kills: in the human mode a way that brings the ball
+// within this many pixels across (and 2 up or down) of a deadly cell counts as a death,
+// so that a key a few frames late does not kill.
+int safety_margin = 0;
+
+int near_death() {
+    const int m = safety_margin, k = ball.color;
+    int r0 = std::max(0, (ball.y - 2) / TILE_H),
+        r1 = std::min(LEVEL_ROWS - 1, (ball.y + BALL_H + 2) / TILE_H);
+    int c0 = std::max(0, (ball.x - m) / TILE_W),
+        c1 = std::min(LEVEL_COLS - 1, (ball.x + BALL_W + m) / TILE_W);
+    for (int r = r0; r <= r1; r++)
+        for (int c = c0; c <= c1; c++) {
+            int code = cell_code(&level, r, c);
+            if (code == TILE_DEATH || code == TILE_SKULL + k) return 1;
+        }
+    return 0;
+}
+
 // One frame of play as play_game runs it, from the moment after a pass's input: the
 // animations' grid steps, the won test, the ball's step, all on the grid alone (no
 // surface, no drawing). Returns 1 when the level was won at the won test, -1 when the
@@ -120,7 +139,8 @@ int play_frame() {
     step_actions(&level);
     if (level_won()) return 1;
     move_ball(&ball, &level);
-    return ball_killed ? -1 : 0;
+    if (ball_killed) return -1;
+    return safety_margin && near_death() ? -1 : 0;
 }
 
 // ---- Distance estimate ----------------------------------------------------------
@@ -392,6 +412,7 @@ struct Found {
     int ok;
     int won_frame;            // the pass whose won test completed the level
     std::vector<Event> path;  // in order
+    int hits_left;            // with goal_hits: the hits left where the way ends
 };
 
 struct SearchOptions {
@@ -426,7 +447,7 @@ std::vector<Event> path_to(int hist) {
 // plays the pass. Returns the way to the won test, or with goal_hits set, the way to the
 // best state of the first frame that reaches the goal or of the last frame played.
 Found solve(const Snap &start, const SearchOptions &o) {
-    Found res = {0, 0, {}};
+    Found res = {0, 0, {}, 0};
     long sims = 0, deaths = 0;
     events.clear();
     std::vector<Snap> beam(1), next;
@@ -553,8 +574,9 @@ Found solve(const Snap &start, const SearchOptions &o) {
         }
         if (o.goal_hits >= 0 && (beam[0].h / 100000 <= o.goal_hits || frame == o.frame_limit)) {
             res.ok = 1;
-            res.won_frame = 0;
+            res.won_frame = frame;  // here: the frame the way ends at
             res.path = path_to(beam[0].hist);
+            res.hits_left = remaining_hits(beam[0].code);
             return res;
         }
         if (o.verbose && (beam[0].h / 100000 != best_h / 100000 || frame % 500 == 0)) {
@@ -668,6 +690,27 @@ int check_by_replay(int n, const Found &f, int limit) {
 // they reached the game.
 enum { MAX_LAG = 4, REPLAN_HORIZON = 700 };
 
+// 1 when the events of `plan` from hook frame `first` on, played from `start`, bring
+// the level to at most `goal` hits left (or win it) by the plan's end, without coming
+// near death.
+int plan_holds(const Snap &start, int first, const Found &plan, int goal) {
+    if (goal < 0) return 0;
+    static Snap s;
+    copy_snap(&s, start);
+    size_t next = 0;
+    snap_to_game(s);
+    for (int frame = first + 1; frame <= plan.won_frame; frame++) {
+        while (next < plan.path.size() && plan.path[next].frame < frame - 1)
+            next++;
+        if (next < plan.path.size() && plan.path[next].frame == frame - 1) ball.dx = plan.path[next++].dx;
+        int outcome = play_frame();
+        if (outcome < 0) return 0;
+        if (outcome > 0) return 1;
+    }
+    game_to_snap(&s);
+    return remaining_hits(s.code) <= goal;
+}
+
 int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vector<Event> *landed) {
     uint64_t rng = 0x9E3779B97F4A7C15ull * (seed + 1);
     auto lag = [&] {
@@ -683,6 +726,8 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
         int at, dx;
     };
     std::vector<Pending> pending;
+    Found plan = {0, 0, {}, 0};
+    int plan_goal = 0, searches = 0;
     landed->clear();
     for (int frame = 1; frame <= limit; frame++) {
         int hook = frame - 1;
@@ -691,10 +736,30 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
             plan_start.dx = planned_dx;
             plan_start.held = held;
             plan_start.last_ev = last_issue;
-            long hits = estimate(plan_start) / 100000;
-            SearchOptions o = {1,     hook, std::min(limit, hook + REPLAN_HORIZON),
-                               width, 0,    (int)std::max(0L, hits - 2)};
-            Found plan = solve(plan_start, o);
+            // The plan in hand stands while it still reaches its goal from the real
+            // state; otherwise a new one is searched. Its goal counts the hits left on
+            // the grid itself (the estimate adds a penalty for a ball in danger, which
+            // a short way out would already meet).
+            if (!plan.ok || hook >= plan.won_frame || !plan_holds(plan_start, hook, plan, plan_goal)) {
+                int hits = remaining_hits(plan_start.code);
+                SearchOptions o = {1,     hook, std::min(limit, hook + REPLAN_HORIZON),
+                                   width, 0,    std::max(0, hits - 2)};
+                plan = solve(plan_start, o);
+                searches++;
+                if (!plan.ok || plan.hits_left >= hits) {
+                    // No hit within reach of the short plan: look wider and further.
+                    o.width = 5 * width;
+                    o.frame_limit = std::min(limit, hook + 4 * REPLAN_HORIZON);
+                    plan = solve(plan_start, o);
+                    searches++;
+                }
+                // A plan that makes no hit is not kept: the next window plans again.
+                plan_goal = plan.ok && plan.hits_left < hits ? plan.hits_left : -1;
+            }
+            if (getenv("XZ_JITTER_DEBUG") && hook % 200 == 1)
+                fprintf(stderr, "  bot at %d: %d hits, ball (%d, %d) %s dx %d, plan to %d, %d searches\n",
+                        hook, remaining_hits(real.code), real.x, real.y, color_name(real.color), real.dx,
+                        plan.won_frame, searches);
             for (const Event &e : plan.path) {
                 if (e.frame >= hook + HUMAN_FRAMES) break;
                 if (e.frame < hook) continue;
@@ -714,7 +779,10 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
             }
         }
         snap_to_game(real);
+        int margin = safety_margin;
+        safety_margin = 0;  // the real game: only a real death counts
         int outcome = play_frame();
+        safety_margin = margin;
         if (outcome < 0) return 0;
         if (outcome > 0) {
             if (held) landed->push_back({-1, std::max(hook, last_issue + MAX_LAG + 1), 0});
@@ -729,11 +797,12 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
 
 int usage() {
     fprintf(stderr,
-            "usage: levelsolve [--beam W] [--any-pace] [--out DIR] [-v] N...\n"
+            "usage: levelsolve [--beam W] [--margin PX] [--any-pace] [--out DIR] [-v] N...\n"
             "       levelsolve --jitter SEEDS [--beam W] N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
             "(default: the source tree's levels/) for each level index N, held at a\n"
-            "person's pace unless --any-pace. --jitter runs the jitter check instead with\n"
+            "person's pace unless --any-pace, keeping PX pixels (4) from what kills. --jitter runs the "
+            "jitter check instead with\n"
             "seeds 0..SEEDS-1 (--beam then sets the bot's plan width, 60 by default).\n");
     return 2;
 }
@@ -741,12 +810,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    int width = 0, verbose = 1, human = 1, jitter = 0;
+    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--beam") && i + 1 < argc) {
             width = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--margin") && i + 1 < argc) {
+            margin = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--any-pace")) {
             human = 0;
         } else if (!strcmp(argv[i], "--jitter") && i + 1 < argc) {
@@ -763,6 +834,7 @@ int main(int argc, char **argv) {
         }
     }
     if (!width) width = jitter ? 60 : 600;
+    if (human) safety_margin = margin;
     if (which.empty() || width < 1) return usage();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -819,7 +891,7 @@ int main(int argc, char **argv) {
                 int won = jitter_run(start, limit, (unsigned)seed, width, &landed);
                 char part[64];
                 if (won > 0) {
-                    Found f = {1, won, landed};
+                    Found f = {1, won, landed, 0};
                     if (!check_by_replay(n, f, limit + 100)) {
                         fprintf(stderr, "level %d seed %d: the bot's run did not replay through play_game\n",
                                 n, seed);
