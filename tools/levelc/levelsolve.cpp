@@ -938,7 +938,7 @@ int main(int argc, char **argv) {
         }
         fprintf(o, "# Level %d \"%s\" (code %s), found by levelsolve.\n", n, src.name.c_str(), passwd[n]);
         fprintf(o, "# Completed at the won test of frame %d of %d allowed: at least %d s of %d:%02d left.\n",
-                f.won_frame, limit, left, level.minutes, level.seconds);
+                f.won_frame, limit, left, src.lvl.minutes, src.lvl.seconds);
         fprintf(o, "# Lines: <hook frame> press|release <key>%s.\n",
                 human ? "; each key held at least 8 frames, events at least 8 frames apart" : "");
         fputs(timeline_text(f).c_str(), o);
