@@ -4,16 +4,20 @@
 # the game and for the floor program (the game's window and pacing, one 1x1 push a
 # frame): processor time while sitting 10 s in the intro, the menu and play, peak
 # memory, and the time from start to the first frame pushed to the display (the median
-# of five start-ups).
+# of five start-ups). Each of these in three displays: the 800x600 window, the window at
+# factor 2 (XZARNOK_SCALE=2) and full screen on the 1920x1440 desktop (-fs, factor 2
+# centred), each beside the floor at the same size.
 #
 #   scripts/bench.sh [build dir]       (default build/; results in <build>/bench/)
 # XZ_BENCH_SECONDS (10) sets each sitting; XZ_BENCH_AUDIO (dummy) is the SDL audio
-# driver of the game's runs ("none" runs it without an audio device).
+# driver of the game's runs ("none" runs it without an audio device); XZ_BENCH_DISPLAYS
+# ("window x2 full") the displays measured.
 set -e
 cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${XZ_BENCH_SECONDS:-10}
 audio=${XZ_BENCH_AUDIO:-dummy}
+displays=${XZ_BENCH_DISPLAYS:-window x2 full}
 if [ "$build" = build ]; then ./scripts/build.sh; fi
 cmake --build "$build" -j"$(nproc)" --target benchmarks
 build=$(cd "$build" && pwd)
@@ -39,7 +43,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/xzbench.XXXXXX")
 xvfb_pid=
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ]; do
@@ -59,13 +63,15 @@ sit() {
     awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * c / hz / (t / 1e9) }'
 }
 peak_mb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-# Starts program $2 on runtime $1 with the first-frame probe; sets pid and wid.
+# Starts program $2 (with the arguments in $game_args for the game) on runtime $1 with
+# the first-frame probe; sets pid and wid.
 launch() {
     rm -f "$work/first"
     preload=$build/xzfirstframe.so
     [ "$1" = compat ] && preload="$preload:$compat"
     XZ_FIRST_FRAME_FILE="$work/first" XZ_T0_NS=$(now_ns) LD_PRELOAD=$preload \
-        SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=$audio "$2" >"$work/stdout" 2>"$work/stderr" </dev/null &
+        SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=$audio "$2" $([ "$2" = "$build/xzarnok" ] && echo $game_args) \
+        >"$work/stdout" 2>"$work/stderr" </dev/null &
     pid=$!
     wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
     [ -n "$wid" ] || { echo "no window appeared for $2" >&2; cat "$work/stderr" >&2; exit 1; }
@@ -99,8 +105,18 @@ finish() {
 
 results=$out/process.txt
 : >"$results"
+for display in $displays; do
+    # The game's window at factor 1 or 2, or full screen; the floor at the same size.
+    game_args=
+    unset XZ_FLOOR_FULLSCREEN
+    case $display in
+    window) export XZARNOK_SCALE=1 XZ_FLOOR_SIZE=800x600 ;;
+    x2) export XZARNOK_SCALE=2 XZ_FLOOR_SIZE=1600x1200 ;;
+    full) export XZARNOK_SCALE=1 XZ_FLOOR_SIZE=1920x1440 XZ_FLOOR_FULLSCREEN=1 && game_args=-fs ;;
+    *) echo "unknown display $display (window, x2, full)" >&2; exit 1 ;;
+    esac
 for runtime in sdl12 compat; do
-    echo "== Whole process on $runtime (Xvfb, $seconds s a sitting, audio driver $audio)"
+    echo "== Whole process on $runtime, $display (Xvfb, $seconds s a sitting, audio driver $audio)"
     first=$(first_frame $runtime "$build/xzfloor")
     launch $runtime "$build/xzfloor"
     sleep 1
@@ -108,7 +124,7 @@ for runtime in sdl12 compat; do
     peak=$(peak_mb "$pid")
     xdotool key Escape
     finish
-    echo "$runtime floor cpu $cpu peak $peak first $first" | tee -a "$results"
+    echo "$runtime-$display floor cpu $cpu peak $peak first $first" | tee -a "$results"
 
     first=$(first_frame $runtime "$build/xzarnok")
     launch $runtime "$build/xzarnok"
@@ -129,7 +145,8 @@ for runtime in sdl12 compat; do
     sleep 1
     xdotool key Escape
     finish
-    echo "$runtime game intro $intro menu $menu play $play peak $peak first $first" | tee -a "$results"
+    echo "$runtime-$display game intro $intro menu $menu play $play peak $peak first $first" | tee -a "$results"
+done
 done
 
 echo "== Against the targets"
@@ -139,7 +156,7 @@ $2 == "game"  { intro[$1] = $4; menu[$1] = $6; play[$1] = $8; peak[$1] = $10; fi
 function verdict(ok) { return ok ? "ok" : "MISSED" }
 END {
     for (r in intro) {
-        if (r == "sdl12") { cap = fcpu[r] + 3; capname = "floor + 3"; mcap = 40; mname = "40 MB" }
+        if (r ~ /^sdl12/) { cap = fcpu[r] + 3; capname = "floor + 3"; mcap = 40; mname = "40 MB" }
         else { cap = fcpu[r] * 1.15; capname = "floor x 1.15"; mcap = fpeak[r] + 25; mname = "floor + 25 MB" }
         printf "%s: floor %.2f %% of a core, %.1f MB, first frame %.0f ms\n", r, fcpu[r], fpeak[r], ffirst[r]
         printf "  intro %6.2f %%  menu %6.2f %%  play %6.2f %%  (target %s = %.2f %%)  %s %s %s\n",
