@@ -119,12 +119,10 @@ SDL_Surface *sheet() {
                 unsigned r = 0, g = 0, b = 0;
                 for (int j = 0; j < 2; j++)
                     for (int k = 0; k < 2; k++) {
-                        Uint8 pr, pg, pb;
-                        Uint16 v = *(Uint16 *)((Uint8 *)p->pixels + (2 * y + j) * p->pitch + 2 * (2 * x + k));
-                        SDL_GetRGB(v, p->format, &pr, &pg, &pb);
-                        r += pr;
-                        g += pg;
-                        b += pb;
+                        SDL_Color c = read_rgb(p, 2 * x + k, 2 * y + j);
+                        r += c.r;
+                        g += c.g;
+                        b += c.b;
                     }
                 *(Uint32 *)((Uint8 *)page->pixels + (y0 + y) * page->pitch + 4 * (x0 + x)) =
                     SDL_MapRGB(page->format, (Uint8)(r / 4), (Uint8)(g / 4), (Uint8)(b / 4));
@@ -153,7 +151,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "xzcontact: cannot write %s\n", argv[1]);
     else
         printf("xzcontact: %zu screens on %s\n", shots.size(), argv[1]);
-    if (page) SDL_FreeSurface(page);
+    SDL_FreeSurface(page);
     for (Shot &s : shots)
         SDL_FreeSurface(s.picture);
     return ok ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "shell/display.h"
+#include "support.h"
 
 namespace {
 SDL_Surface *surface16(int w, int h) {
@@ -61,7 +62,7 @@ TEST(BlitCopy, MatchesSdlBlitSurfaceEverywhere) {
                         ? surface16(32, 24)
                         : SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 24, c.image_bpp, 0xFF0000, 0xFF00, 0xFF, 0),
                     1);
-        if (c.key) SDL_SetColorKey(image, SDL_SRCCOLORKEY, ((Uint16 *)image->pixels)[0]);
+        if (c.key) SDL_SetColorKey(image, SDL_SRCCOLORKEY, read_pixel(image, 0, 0));
         if (c.alpha < 255) SDL_SetAlpha(image, SDL_SRCALPHA, (Uint8)c.alpha);
         SDL_Surface *by_sdl = pattern(surface16(80, 60), 2), *by_copy = pattern(surface16(80, 60), 2);
         SDL_Rect clip = {10, 10, 60, 40};
