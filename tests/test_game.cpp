@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "play/ball.h"
 #include "play/game.h"
+#include "rooms.h"
 #include "screens/codes.h"
 #include "screens/highscores.h"
 #include "shell/clock.h"
@@ -13,36 +14,6 @@
 #include "shell/text.h"
 
 namespace {
-// A walled room over the visible rows 0..11 and columns 0..24 with the ball inside it
-// at cell (6, 12), moving down, and one spider of another colour sealed off in the
-// hidden corner so that the level is not won by itself.
-Level room(int minutes, int seconds) {
-    Level l;
-    memset(&l, 0, sizeof l);
-    for (int c = 0; c < VISIBLE_COLS; c++)
-        l.grid[0][c].code = l.grid[11][c].code = 3;
-    for (int r = 0; r < VISIBLE_ROWS; r++)
-        l.grid[r][0].code = l.grid[r][24].code = 3;
-    l.grid[14][31].code = TILE_SPIDER + 4;
-    l.minutes = (uint8_t)minutes;
-    l.seconds = (uint8_t)seconds;
-    l.start_x = 32 * 12 + 6;
-    l.start_y = 48 * 6 + 10;
-    l.start_color = 1;
-    l.start_down = 1;
-    return l;
-}
-
-// The same room with the ball starting up against a block of code in the row above:
-// its first step runs the rules on that block.
-Level ball_under(int code, int minutes, int seconds) {
-    Level l = room(minutes, seconds);
-    l.start_y = 48 * 6 + 1;
-    l.start_down = 0;
-    l.grid[5][12].code = (uint8_t)code;
-    return l;
-}
-
 // 1 when text drawn with put_text_centered at y is on the screen.
 int centred_shown(const char *text, int y, SDL_Color colour = white) {
     SDL_Surface *line = render_text(text, colour);

@@ -10,29 +10,18 @@
 #include "harness.h"
 #include "play/ball.h"
 #include "play/game.h"
+#include "rooms.h"
 #include "shell/clock.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
 namespace {
-// A walled room with the ball bouncing in it and a spider of another colour sealed off
-// in the hidden corner, so that the level is not won by itself.
-Level room() {
-    Level l;
-    memset(&l, 0, sizeof l);
-    for (int c = 0; c < VISIBLE_COLS; c++)
-        l.grid[0][c].code = l.grid[11][c].code = 3;
-    for (int r = 0; r < VISIBLE_ROWS; r++)
-        l.grid[r][0].code = l.grid[r][24].code = 3;
-    l.grid[14][31].code = TILE_SPIDER + 4;
+// The walled room of two minutes with a row of spiders to wipe, for animations and points.
+Level spider_room() {
+    Level l = room(2, 0);
     for (int c = 1; c < 24; c++)
-        l.grid[3][c].code = TILE_SPIDER + 1;  // blocks to wipe, for animations and points
-    l.minutes = 2;
-    l.start_x = 32 * 12 + 6;
-    l.start_y = 48 * 6 + 10;
-    l.start_color = 1;
-    l.start_down = 1;
+        l.grid[3][c].code = TILE_SPIDER + 1;
     return l;
 }
 
@@ -91,7 +80,7 @@ struct Pause : testing::Test {
     int returned = 0;  // 1 when the last play ended by itself
     void SetUp() override {
         harness_init();
-        ASSERT_FALSE(harness_enter_game_dir({{0, room()}}).empty());
+        ASSERT_FALSE(harness_enter_game_dir({{0, spider_room()}}).empty());
     }
     void TearDown() override { harness_leave_temp_dir(); }
 };

@@ -1,5 +1,5 @@
-// Levels for the call-log tests: a walled room, and the room with the ball starting up
-// against one block.
+// Levels that tests and the golden trace build in memory: a walled room, and the room
+// with the ball starting up against one block, its first step running the rules on it.
 #pragma once
 #include <cstring>
 #include "play/level.h"
