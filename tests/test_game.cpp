@@ -49,7 +49,10 @@ struct Game : testing::Test {
         curlevel = 0;
         ball.dx = 0;
     }
-    void TearDown() override { harness_leave_temp_dir(); }
+    void TearDown() override {
+        free_pictures();  // the outro test compares pictures
+        harness_leave_temp_dir();
+    }
 };
 }  // namespace
 
