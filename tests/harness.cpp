@@ -11,6 +11,9 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+// Inlined, so that every program with the harness hashes without linking the library.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 #include "app/media.h"
 #include "play/level.h"
 #include "shell/clock.h"
@@ -209,6 +212,20 @@ std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &lev
         if (!save_level(name, &lvl)) return "";
     }
     return dir;
+}
+
+Uint64 harness_screen_hash() {
+    if (!screen) return 0;
+    SDL_LockSurface(screen);
+    XXH3_state_t *st = XXH3_createState();
+    XXH3_64bits_reset(st);
+    int row_bytes = screen->w * screen->format->BytesPerPixel;
+    for (int y = 0; y < screen->h; y++)
+        XXH3_64bits_update(st, (const Uint8 *)screen->pixels + y * screen->pitch, (size_t)row_bytes);
+    Uint64 hash = XXH3_64bits_digest(st);
+    XXH3_freeState(st);
+    SDL_UnlockSurface(screen);
+    return hash;
 }
 
 std::string harness_read_file(const std::string &path) {

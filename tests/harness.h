@@ -74,6 +74,10 @@ int harness_text_shown(const char *text, int x, int y, SDL_Color colour);
 // harness_leave_temp_dir. Returns the directory's path, empty on a failure.
 std::string harness_enter_game_dir(const std::vector<std::pair<int, Level>> &levels);
 
+// The screen's hash as the golden trace records it: XXH3 (64 bits) over the pixel rows;
+// 0 without a screen.
+Uint64 harness_screen_hash();
+
 // The whole content of a file, or "" when it cannot be read.
 std::string harness_read_file(const std::string &path);
 

@@ -4,7 +4,6 @@
 // life, with the score, the lives and the screen at its won test and the score and lives
 // at its end that the golden trace of the same run holds.
 #include <gtest/gtest.h>
-#include <xxhash.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,16 +31,8 @@ void start_with_code(const char *code) {
 
 // The screen's hash as the golden trace takes it: XXH3 over the pixel rows.
 std::string screen_hash() {
-    SDL_LockSurface(screen);
-    XXH3_state_t *st = XXH3_createState();
-    XXH3_64bits_reset(st);
-    int row_bytes = screen->w * screen->format->BytesPerPixel;
-    for (int y = 0; y < screen->h; y++)
-        XXH3_64bits_update(st, (const Uint8 *)screen->pixels + y * screen->pitch, (size_t)row_bytes);
     char hex[20];
-    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)XXH3_64bits_digest(st));
-    XXH3_freeState(st);
-    SDL_UnlockSurface(screen);
+    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)harness_screen_hash());
     return hex;
 }
 

@@ -143,18 +143,7 @@ int __wrap_Mix_HaltMusic() {
 static std::vector<std::string> *recording = nullptr;
 
 static std::string frame_line() {
-    Uint64 screen_hash = 0;
-    if (screen) {
-        SDL_LockSurface(screen);
-        XXH3_state_t *st = XXH3_createState();
-        XXH3_64bits_reset(st);
-        int row_bytes = screen->w * screen->format->BytesPerPixel;
-        for (int y = 0; y < screen->h; y++)
-            XXH3_64bits_update(st, (const Uint8 *)screen->pixels + y * screen->pitch, (size_t)row_bytes);
-        screen_hash = XXH3_64bits_digest(st);
-        XXH3_freeState(st);
-        SDL_UnlockSurface(screen);
-    }
+    Uint64 screen_hash = harness_screen_hash();
     std::vector<Sint32> flat;
     for (const SDL_Rect &r : frame_rects) {
         flat.push_back(r.x);
