@@ -64,6 +64,24 @@ for f in "$work"/debian/*lintian-overrides "$work"/debian/source/lintian-overrid
          END { exit bad }' "$f" >&2 || fail "lintian override without its reason in $f"
 done
 
+# Build-Depends and scripts/deps.sh agree: a developer's machine has every build dependency, and
+# every library, header or font package set up there is a build dependency (but the fuzzers'
+# runtime, used by the test command alone).
+build_deps=$(awk '/^#/ { next } /^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; next }
+                  /^[^[:space:]]/ { on = 0 } on' "$work/debian/control" |
+    tr ',' '\n' | sed 's/[(<].*//; s/^[[:space:]]*//; s/[[:space:]]*$//; s/^debhelper-compat$/debhelper/' |
+    grep -v '^$' | sort -u)
+dev_deps=$(sh "$work/scripts/deps.sh" --list | sort -u)
+[ -n "$build_deps" ] && [ -n "$dev_deps" ] || fail "cannot read Build-Depends or scripts/deps.sh --list"
+for p in $build_deps; do
+    printf '%s\n' "$dev_deps" | grep -qxF "$p" || fail "Build-Depends has $p, scripts/deps.sh does not"
+done
+for p in $(printf '%s\n' "$dev_deps" | grep -E -e '^lib.*-dev$' -e '^fonts-'); do
+    [ "$p" = libclang-rt-14-dev ] && continue
+    printf '%s\n' "$build_deps" | grep -qxF "$p" ||
+        fail "scripts/deps.sh has $p, debian/control's Build-Depends does not (add it there, with <!nocheck> if only the tests need it)"
+done
+
 # The source package (on which lintian checks debian/copyright against the tree), then the
 # binary ones.
 (cd "$work" && dpkg-source -b . >"$tmp/source.log" 2>&1) || { cat "$tmp/source.log" >&2; die "dpkg-source -b"; }
