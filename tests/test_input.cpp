@@ -226,3 +226,30 @@ TEST(MuteKey, SwitchesInTheMenuAndIsALetterInTheCodeEntry) {
     EXPECT_STREQ(curpasswd, "plume");
     curpasswd[0] = 0;
 }
+
+// The focus that a switch to full screen moves for a moment does not reach the game (it
+// would pause it); a focus loss later does.
+TEST(DisplayKeys, FocusEventsOfTheSwitchItselfAreDropped) {
+    harness_init();
+    SDL_Event e;
+    while (poll_event(&e)) {
+    }
+    auto lose_focus = [] {
+        SDL_Event a;
+        memset(&a, 0, sizeof a);
+        a.type = SDL_ACTIVEEVENT;
+        a.active.gain = 0;
+        a.active.state = SDL_APPINPUTFOCUS;
+        SDL_PushEvent(&a);
+    };
+    SDL_Event f11 = key_with(SDLK_F11, SDL_KEYDOWN, KMOD_NONE);
+    SDL_PushEvent(&f11);
+    lose_focus();
+    EXPECT_EQ(poll_event(&e), 0) << "event " << (int)e.type << " came through";
+    EXPECT_EQ(display_fullscreen, 1);
+    SDL_Delay(SWITCH_FOCUS_MS + 50);
+    lose_focus();
+    ASSERT_EQ(poll_event(&e), 1);
+    EXPECT_EQ(e.type, SDL_ACTIVEEVENT);
+    set_display_mode(0);
+}

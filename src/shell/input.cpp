@@ -101,6 +101,11 @@ void close_gamepad() {
     pad = nullptr;
 }
 
+// When the display last switched between window and full screen: the switch itself may
+// take the keyboard focus from the window for a moment, which is not the player leaving.
+static Uint32 switched_at = 0;
+static int switched = 0;
+
 // F11 and Alt+Return switch full screen at any moment; no screen sees them (F11's
 // release neither), so that typed text and the play keys stay as they were.
 static int display_key(const SDL_Event &e) {
@@ -108,7 +113,11 @@ static int display_key(const SDL_Event &e) {
     SDLKey sym = e.key.keysym.sym;
     int alt_return = sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
     if (sym != SDLK_F11 && !(alt_return && e.type == SDL_KEYDOWN)) return 0;
-    if (e.type == SDL_KEYDOWN) toggle_fullscreen();
+    if (e.type == SDL_KEYDOWN) {
+        toggle_fullscreen();
+        switched = 1;
+        switched_at = SDL_GetTicks();
+    }
     return 1;
 }
 
@@ -120,6 +129,8 @@ int next_event(SDL_Event *event) {
         }
         if (!SDL_PollEvent(event)) return 0;
         if (display_key(*event)) continue;
+        if (event->type == SDL_ACTIVEEVENT && switched && SDL_GetTicks() - switched_at < SWITCH_FOCUS_MS)
+            continue;
         switch (event->type) {
             case SDL_JOYAXISMOTION:
             case SDL_JOYHATMOTION:

@@ -9,6 +9,10 @@
 // event was taken.
 int next_event(SDL_Event *event);
 
+// How long after a switch between window and full screen the focus events are dropped:
+// the switch itself moves the focus, and a pause for it would not be the player's.
+enum { SWITCH_FOCUS_MS = 500 };
+
 // Translates a gamepad event into up to max key events: the hat, the d-pad axes and the
 // left stick (beyond the dead zone) as the arrow keys, the first button as Return, the
 // second as Escape and Start as Pause. Returns how many were written; 0 for other events.
