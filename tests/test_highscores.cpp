@@ -20,14 +20,8 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 Bytes read_file(const std::string &path) {
-    Bytes b;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        b.push_back((unsigned char)c);
-    fclose(f);
-    return b;
+    std::string s = harness_read_file(path);
+    return Bytes(s.begin(), s.end());
 }
 
 void write_file(const std::string &path, const Bytes &b) {

@@ -28,16 +28,6 @@ void fill(HighscoreEntry t[HIGHSCORE_ENTRIES], const int scores[HIGHSCORE_ENTRIE
 const int falling[HIGHSCORE_ENTRIES] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
 const int zeros[HIGHSCORE_ENTRIES] = {0};
 
-std::vector<unsigned char> file_bytes(const char *path) {
-    std::vector<unsigned char> b;
-    FILE *f = fopen(path, "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        b.push_back((unsigned char)c);
-    fclose(f);
-    return b;
-}
 }  // namespace
 
 TEST(HighscorePlace, TiesGoAboveAndTheLowestScoreMustBeReached) {
@@ -119,7 +109,7 @@ TEST_F(NameEntry, TypedNameIsInsertedAtItsPlaceAndWritten) {
 }
 
 TEST_F(NameEntry, ScoreWithoutAPlaceDrawsAndWritesNothing) {
-    std::vector<unsigned char> old = file_bytes(highscore_file);
+    std::string old = harness_read_file(highscore_file);
     score = 99;
     curlevel = 3;
     int result = -1;
@@ -129,7 +119,7 @@ TEST_F(NameEntry, ScoreWithoutAPlaceDrawsAndWritesNothing) {
     EXPECT_EQ(harness_frame, 0);  // it never waited for a key
     EXPECT_EQ(display_calls, calls);
     EXPECT_EQ(pending_pushes(), 0);
-    EXPECT_EQ(file_bytes(highscore_file), old);
+    EXPECT_EQ(harness_read_file(highscore_file), old);
 }
 
 namespace {
@@ -194,7 +184,7 @@ TEST_F(NameEntry, PromptAndNameAreDrawnAndTheNameErased) {
 }
 
 TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
-    std::vector<unsigned char> old = file_bytes(highscore_file);
+    std::string old = harness_read_file(highscore_file);
     ASSERT_EQ(old.size(), 250u);
     score = 5000;
     curlevel = 9;
@@ -207,11 +197,11 @@ TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     }
     EXPECT_EQ(returned, 1);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(file_bytes(highscore_file), old);
+    EXPECT_EQ(harness_read_file(highscore_file), old);
 }
 
 TEST_F(NameEntry, RunStoppedMidEntrySavesNothing) {
-    std::vector<unsigned char> old = file_bytes(highscore_file);
+    std::string old = harness_read_file(highscore_file);
     score = 5000;
     curlevel = 9;
     int stops = 0;
@@ -219,7 +209,7 @@ TEST_F(NameEntry, RunStoppedMidEntrySavesNothing) {
     EXPECT_EQ(harness_run([] { manage_score(); }, t, 5, [&] { stops++; }), 0);
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(harness_frame, 5);
-    EXPECT_EQ(file_bytes(highscore_file), old);
+    EXPECT_EQ(harness_read_file(highscore_file), old);
 }
 
 // Escape ends the entry as Return does: the name typed so far is stored, no character 27.

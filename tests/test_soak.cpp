@@ -74,21 +74,11 @@ struct Bot {
     }
 
     std::string table_before;
-    static std::string file_bytes() {
-        std::string s;
-        if (FILE *f = fopen(highscore_file, "rb")) {
-            int c;
-            while ((c = fgetc(f)) != EOF)
-                s += (char)c;
-            fclose(f);
-        }
-        return s;
-    }
 
     // The high-score file after a game: whole, and in order.
     void check_table() {
         tables_checked++;
-        if (file_bytes() != table_before) names++;
+        if (harness_read_file(highscore_file) != table_before) names++;
         struct stat st;
         if (stat(highscore_file, &st) != 0 || st.st_size != HIGHSCORE_FILE_SIZE) {
             failure = "the high-score file is not 250 bytes after game " + std::to_string(games);
@@ -109,7 +99,7 @@ struct Bot {
                     go(entering);
                     if (entering == PLAY) {
                         games++;
-                        table_before = file_bytes();
+                        table_before = harness_read_file(highscore_file);
                     }
                 } else if (++stay > 50) {
                     go(MENU);  // the Return was taken elsewhere
