@@ -178,7 +178,8 @@ def main():
     build = os.path.join(scratch, "build")
     logs = os.path.join(scratch, "logs")
     os.makedirs(logs, exist_ok=True)
-    jobs = os.environ.get("XZ_MUTATE_JOBS", str(min(8, os.cpu_count() or 1)))
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 1)
+    jobs = os.environ.get("XZ_MUTATE_JOBS", str(min(8, cores)))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
     os.environ.update(env)
@@ -187,7 +188,7 @@ def main():
     if run(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], scratch,
            os.path.join(logs, "configure.log")) != 0:
         sys.exit(f"the scratch copy does not configure: {logs}/configure.log")
-    build_cmd = ["cmake", "--build", build, "-j", str(os.cpu_count() or 1)]
+    build_cmd = ["cmake", "--build", build, "-j", str(cores)]
     # MutationTexts checks this list against the unmutated tree, so a mutated copy always
     # fails it; it is left out here.
     ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "600", "-E", "^MutationTexts$"]

@@ -238,6 +238,7 @@ TEST_F(Game, LastLevelEndsWithTheOutro) {
                       if (harness_frame == 59) outro_shown = shown(picture("outro.bmp"), 0, 0);
                   }),
               1);
+    free_pictures();
     EXPECT_GT(outro_shown, 0.9) << "the outro's picture is not on the screen";
     EXPECT_GE(returned_at, 60) << "the game ended before the outro's Escape";
     EXPECT_EQ(curlevel, 18);
