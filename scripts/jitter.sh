@@ -22,7 +22,7 @@ trap 'rm -rf "$out"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # One process per level, as many at once as there are cores.
 printf '%s\n' $levels | (cd "$build" &&
-    xargs -P "$(nproc)" -I N sh -c "./tools/levelc/levelsolve --jitter $seeds N >'$out/N.txt' 2>'$out/N.log' || true")
+    xargs -P "$(nproc)" -I {} sh -c "./tools/levelc/levelsolve --jitter $seeds {} >'$out/{}.txt' 2>'$out/{}.log' || true")
 {
     echo "# levelsolve --jitter $seeds: per level, the seeds that completed it in time without"
     echo "# losing a ball, and each seed's seconds left (died: lost a ball; time: ran out)."

@@ -124,8 +124,10 @@ int near_death() {
         c1 = std::min(LEVEL_COLS - 1, (ball.x + BALL_W + m) / TILE_W);
     for (int r = r0; r <= r1; r++)
         for (int c = c0; c <= c1; c++) {
-            int code = cell_code(&level, r, c);
+            int code = cell_code(&level, r, c), below = r + 1 < LEVEL_ROWS ? cell_code(&level, r + 1, c) : 0;
             if (code == TILE_DEATH || code == TILE_SKULL + k) return 1;
+            // Sandstone of the ball's own colour over a deadly cell is no floor.
+            if (code == TILE_SANDSTONE + k && (below == TILE_DEATH || below == TILE_SKULL + k)) return 1;
         }
     return 0;
 }
@@ -795,22 +797,113 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
     return -1;
 }
 
+// ---- The level table ------------------------------------------------------------
+
+// The recorded solution of level n as steering events, or an empty list.
+std::vector<Event> read_solution(int n, int *won_frame) {
+    std::vector<Event> out;
+    *won_frame = 0;
+    std::string path = std::string(XZ_LEVELS_DIR) + "/level" + std::to_string(n) + ".solution";
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f) return out;
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+        const char *won = strstr(line, "won test of frame ");
+        if (line[0] == '#') {
+            if (won) *won_frame = atoi(won + 18);
+            continue;
+        }
+        int frame;
+        char act[16], key[16];
+        if (sscanf(line, "%d %15s %15s", &frame, act, key) != 3) continue;
+        int dx = !strcmp(act, "release") ? 0 : !strcmp(key, "left") ? -1 : 1;
+        out.push_back({-1, frame, dx});
+    }
+    fclose(f);
+    return out;
+}
+
+// The free run of cells for a ball of colour k through cell (r, c), across (dc = 1)
+// or up and down (dr = 1), in cells.
+int free_run(const Snap &s, int r, int c, int dr, int dc) {
+    auto free_cell = [&](int rr, int cc) {
+        if (rr < 0 || cc < 0 || rr >= LEVEL_ROWS || cc >= LEVEL_COLS) return false;
+        int code = s.code[rr][cc];
+        // What the ball is sent to hit does not narrow its way.
+        return code == TILE_EMPTY || code == TILE_SMOKE + s.color || code == TILE_SANDSTONE + s.color ||
+               code == TILE_SPIDER + s.color || code == TILE_SKORPION + s.color;
+    };
+    int n = 1;
+    for (int i = 1; free_cell(r + dr * i, c + dc * i); i++)
+        n++;
+    for (int i = 1; free_cell(r - dr * i, c - dc * i); i++)
+        n++;
+    return n;
+}
+
+// One line of the level table for level n: its solution's length and time left, the
+// narrowest free run the ball passes through across and up and down, and the kinds of
+// block the level holds.
+void table_row(int n, const Snap &start, const LevelSource &src) {
+    int won = 0;
+    std::vector<Event> path = read_solution(n, &won);
+    static Snap s;
+    copy_snap(&s, start);
+    int narrow_w = 99, narrow_h = 99;
+    size_t next = 0;
+    for (int frame = 1; frame <= won; frame++) {
+        while (next < path.size() && path[next].frame == frame - 1)
+            s.dx = path[next++].dx;
+        snap_to_game(s);
+        if (play_frame()) break;
+        game_to_snap(&s);
+        // Only where the ball lies wholly in one cell does a run say how much room it has.
+        int r = s.y / TILE_H, c = s.x / TILE_W;
+        if ((s.y + BALL_H - 1) / TILE_H == r && (s.x + BALL_W - 1) / TILE_W == c) {
+            narrow_w = std::min(narrow_w, free_run(s, r, c, 0, 1));
+            narrow_h = std::min(narrow_h, free_run(s, r, c, 1, 0));
+        }
+    }
+    static const char *const KINDS[] = {"spider", "gate", "skorpion", "changer", "egg", "sandstone", "skull"};
+    static const int BASE[] = {TILE_SPIDER, TILE_SMOKE,     TILE_SKORPION, TILE_CRUCIFIX,
+                               TILE_EGG,    TILE_SANDSTONE, TILE_SKULL};
+    std::string kinds;
+    int death = 0;
+    for (int i = 0; i < 7; i++) {
+        int any = 0;
+        for (int r = 0; r < LEVEL_ROWS; r++)
+            for (int c = 0; c < LEVEL_COLS; c++) {
+                int code = src.lvl.grid[r][c].code;
+                any |= code >= BASE[i] && code < BASE[i] + NUM_COLORS;
+                death |= code == TILE_DEATH;
+            }
+        if (any) kinds += std::string(kinds.empty() ? "" : ", ") + KINDS[i];
+    }
+    if (death) kinds += ", death";
+    int seconds = 60 * src.lvl.minutes + src.lvl.seconds;
+    int left = seconds - (won + TIMER_FRAMES - 1) / TIMER_FRAMES;
+    printf("| %d | %s | %d:%02d | %d | %d s (%d %%) | %d x %d | %s |\n", n, src.name.c_str(), src.lvl.minutes,
+           src.lvl.seconds, won, left, 100 * left / seconds, narrow_w, narrow_h, kinds.c_str());
+}
+
 int usage() {
     fprintf(stderr,
             "usage: levelsolve [--beam W] [--margin PX] [--any-pace] [--out DIR] [-v] N...\n"
             "       levelsolve --jitter SEEDS [--beam W] N...\n"
+            "       levelsolve --table N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
             "(default: the source tree's levels/) for each level index N, held at a\n"
             "person's pace unless --any-pace, keeping PX pixels (4) from what kills. --jitter runs the "
             "jitter check instead with\n"
-            "seeds 0..SEEDS-1 (--beam then sets the bot's plan width, 60 by default).\n");
+            "seeds 0..SEEDS-1 (--beam then sets the bot's plan width, 60 by default).\n"
+            "--table prints a row of the level table of levels/README.md for each level.\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4;
+    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
@@ -818,6 +911,8 @@ int main(int argc, char **argv) {
             width = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--margin") && i + 1 < argc) {
             margin = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--table")) {
+            table = 1;
         } else if (!strcmp(argv[i], "--any-pace")) {
             human = 0;
         } else if (!strcmp(argv[i], "--jitter") && i + 1 < argc) {
@@ -883,6 +978,10 @@ int main(int argc, char **argv) {
                 level.seconds, limit);
         start.held = 0;
         start.last_ev = LONG_AGO;
+        if (table) {
+            table_row(n, start, src);
+            continue;
+        }
         if (jitter) {
             int fair = 0;
             std::string detail;
