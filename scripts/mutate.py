@@ -132,12 +132,13 @@ def copy_tree(dest):
 
 
 def first_failure(log):
+    """The first test ctest names as failed (skipped tests do not count)."""
     with open(log, errors="replace") as f:
         for line in f:
-            m = re.search(r"Test +#\d+: (\S+) .*(\*\*\*|Failed|Timeout)", line)
+            m = re.search(r"Test +#\d+: (\S+) .*\*\*\*(Failed|Timeout|Exception|Not Run)", line)
             if m:
                 return m.group(1)
-    return "?"
+    return "the build or ctest"
 
 
 def main():

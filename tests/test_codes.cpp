@@ -75,6 +75,12 @@ TEST(CodeEntry, KeysMakeTheCurrentCode) {
         {"21 characters: unknown, refused after 20", "moon", "abcdefghijklmnopqrstu", SDLK_RETURN, "moon",
          14},
         {"Backspace on empty, then an edit", "", "\bmarbx\ble", SDLK_RETURN, "marble", 11},
+        // The field holds 20 characters: the 20th is kept and the 21st refused, as the
+        // Backspaces that follow show.
+        {"20 characters fit", "moon", "cloud" + std::string(15, 'x') + std::string(15, '\b'), SDLK_RETURN,
+         "cloud", 3},
+        {"the 21st is refused", "moon", "cloud" + std::string(16, 'x') + std::string(16, '\b'), SDLK_RETURN,
+         "moon", 14},
     };
     for (const Case &c : cases) {
         strcpy(curpasswd, c.before);
