@@ -191,8 +191,8 @@ def main():
         sys.exit(f"the scratch copy does not configure: {logs}/configure.log")
     build_cmd = ["cmake", "--build", build, "-j", str(cores)]
     # MutationTexts checks this list against the unmutated tree, so a mutated copy always
-    # fails it; it is left out here.
-    ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "600", "-E", "^MutationTexts$"]
+    # fails it, and SourceLayout judges layout, not rules; both are left out here.
+    ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "600", "-E", "^(MutationTexts|SourceLayout)$"]
     if run(build_cmd, scratch, os.path.join(logs, "build.log")) != 0:
         sys.exit(f"the scratch copy does not build: {logs}/build.log")
     if not args.no_baseline:
