@@ -19,6 +19,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -149,6 +150,8 @@ def main():
     ap.add_argument("--no-baseline", action="store_true", help="skip the unmutated suite run")
     args = ap.parse_args()
 
+    # A run that is stopped still puts the mutated file back (the finally below).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     muts = parse(LIST)
     bad = stale(muts, ROOT)
     for m, why in bad:
