@@ -27,7 +27,7 @@ printf '%s\n' $levels | (cd "$build" &&
     echo "# levelsolve --jitter $seeds: per level, the seeds that completed it in time without"
     echo "# losing a ball, and each seed's seconds left (died: lost a ball; time: ran out)."
     for n in $levels; do
-        cat "$out/$n.txt"
+        grep "^jitter" "$out/$n.txt" || echo "jitter level $n: no result"
     done
 } >"$out/all.txt"
 if [ -z "$*" ]; then cp "$out/all.txt" levels/jitter.txt; fi
