@@ -729,7 +729,7 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
     };
     std::vector<Pending> pending;
     Found plan = {0, 0, {}, 0};
-    int plan_goal = 0, searches = 0;
+    int plan_goal = 0;
     landed->clear();
     for (int frame = 1; frame <= limit; frame++) {
         int hook = frame - 1;
@@ -747,21 +747,15 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
                 SearchOptions o = {1,     hook, std::min(limit, hook + REPLAN_HORIZON),
                                    width, 0,    std::max(0, hits - 2)};
                 plan = solve(plan_start, o);
-                searches++;
                 if (!plan.ok || plan.hits_left >= hits) {
                     // No hit within reach of the short plan: look wider and further.
                     o.width = 5 * width;
                     o.frame_limit = std::min(limit, hook + 4 * REPLAN_HORIZON);
                     plan = solve(plan_start, o);
-                    searches++;
                 }
                 // A plan that makes no hit is not kept: the next window plans again.
                 plan_goal = plan.ok && plan.hits_left < hits ? plan.hits_left : -1;
             }
-            if (getenv("XZ_JITTER_DEBUG") && hook % 200 == 1)
-                fprintf(stderr, "  bot at %d: %d hits, ball (%d, %d) %s dx %d, plan to %d, %d searches\n",
-                        hook, remaining_hits(real.code), real.x, real.y, color_name(real.color), real.dx,
-                        plan.won_frame, searches);
             for (const Event &e : plan.path) {
                 if (e.frame >= hook + HUMAN_FRAMES) break;
                 if (e.frame < hook) continue;
@@ -785,7 +779,11 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
         safety_margin = 0;  // the real game: only a real death counts
         int outcome = play_frame();
         safety_margin = margin;
-        if (outcome < 0) return 0;
+        if (outcome < 0) {
+            fprintf(stderr, "  the bot's ball died at frame %d: (%d, %d), %s, dx %d, dy %d\n", frame, real.x,
+                    real.y, color_name(real.color), real.dx, real.dy);
+            return 0;
+        }
         if (outcome > 0) {
             if (held) landed->push_back({-1, std::max(hook, last_issue + MAX_LAG + 1), 0});
             return frame;
@@ -889,13 +887,13 @@ void table_row(int n, const Snap &start, const LevelSource &src) {
 int usage() {
     fprintf(stderr,
             "usage: levelsolve [--beam W] [--margin PX] [--any-pace] [--out DIR] [-v] N...\n"
-            "       levelsolve --jitter SEEDS [--beam W] N...\n"
+            "       levelsolve --jitter SEEDS [--first-seed K] [--beam W] N...\n"
             "       levelsolve --table N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
-            "(default: the source tree's levels/) for each level index N, held at a\n"
-            "person's pace unless --any-pace, keeping PX pixels (4) from what kills. --jitter runs the "
-            "jitter check instead with\n"
-            "seeds 0..SEEDS-1 (--beam then sets the bot's plan width, 60 by default).\n"
+            "(default: the source tree's levels/) for each level index N, at a person's\n"
+            "pace unless --any-pace, keeping PX pixels (4) from what kills.\n"
+            "--jitter runs the jitter check instead, with seeds K..K+SEEDS-1 (--beam then\n"
+            "sets the bot's plan width, 60 by default).\n"
             "--table prints a row of the level table of levels/README.md for each level.\n");
     return 2;
 }
@@ -903,7 +901,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0;
+    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0, first_seed = 0;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
@@ -911,6 +909,8 @@ int main(int argc, char **argv) {
             width = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--margin") && i + 1 < argc) {
             margin = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--first-seed") && i + 1 < argc) {
+            first_seed = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--table")) {
             table = 1;
         } else if (!strcmp(argv[i], "--any-pace")) {
@@ -985,7 +985,7 @@ int main(int argc, char **argv) {
         if (jitter) {
             int fair = 0;
             std::string detail;
-            for (int seed = 0; seed < jitter; seed++) {
+            for (int seed = first_seed; seed < first_seed + jitter; seed++) {
                 std::vector<Event> landed;
                 int won = jitter_run(start, limit, (unsigned)seed, width, &landed);
                 char part[64];
