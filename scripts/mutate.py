@@ -195,7 +195,7 @@ def main():
     build_cmd = ["cmake", "--build", build, "-j", str(cores)]
     # MutationTexts checks this list against the unmutated tree, so a mutated copy always
     # fails it, and SourceLayout judges layout, not rules; both are left out here.
-    ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "600", "-E", "^(MutationTexts|SourceLayout)$"]
+    ctest = ["ctest", "--stop-on-failure", "-j", jobs, "--timeout", "300", "-E", "^(MutationTexts|SourceLayout)$"]
     if run(build_cmd, scratch, os.path.join(logs, "build.log")) != 0:
         sys.exit(f"the scratch copy does not build: {logs}/build.log")
     if not args.no_baseline:
