@@ -4,6 +4,8 @@
 // start and halt calls. With XZ_CALL_LOG set, each line is also appended to that file.
 #include "calls.h"
 
+#include "../media_names.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -13,8 +15,6 @@
 
 std::vector<std::string> call_log;
 
-static std::map<const void *, std::string> media_names;
-static std::map<const void *, std::string> rw_names;
 static int music_playing = 0;
 
 void call_log_clear() { call_log.clear(); }
@@ -47,23 +47,13 @@ std::vector<std::string> calls_starting(const std::vector<std::string> &prefixes
 
 void calls_set_music_playing(int playing) { music_playing = playing; }
 
-static std::string base_name(const char *file) {
-    const char *slash = strrchr(file, '/');
-    return slash ? slash + 1 : file;
-}
-
-static std::string media_name(const void *p) {
-    if (!p) return "null";
-    auto it = media_names.find(p);
-    return it == media_names.end() ? "?" : it->second;
-}
+// Every file the game opens through SDL is logged as "open <name>".
+static void note_open(const char *file) { call_note("open " + media_base_name(file)); }
+[[maybe_unused]] static const bool open_noted = (media_on_open = note_open, true);
 
 extern "C" {
 void __real_SDL_UpdateRects(SDL_Surface *screen, int numrects, SDL_Rect *rects);
 void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
-SDL_RWops *__real_SDL_RWFromFile(const char *file, const char *mode);
-Mix_Chunk *__real_Mix_LoadWAV_RW(SDL_RWops *src, int freesrc);
-Mix_Music *__real_Mix_LoadMUS(const char *file);
 int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
 int __real_Mix_AllocateChannels(int numchans);
 SDL_Surface *__real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
@@ -85,27 +75,6 @@ void __wrap_SDL_UpdateRects(SDL_Surface *screen, int numrects, SDL_Rect *rects) 
 void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     call_note(x == 0 && y == 0 && w == 0 && h == 0 ? std::string("screen") : rect_line(x, y, w, h));
     __real_SDL_UpdateRect(screen, x, y, w, h);
-}
-
-SDL_RWops *__wrap_SDL_RWFromFile(const char *file, const char *mode) {
-    call_note("open " + base_name(file));
-    SDL_RWops *rw = __real_SDL_RWFromFile(file, mode);
-    if (rw) rw_names[rw] = base_name(file);
-    return rw;
-}
-
-Mix_Chunk *__wrap_Mix_LoadWAV_RW(SDL_RWops *src, int freesrc) {
-    std::string name = rw_names.count(src) ? rw_names[src] : "?";
-    rw_names.erase(src);
-    Mix_Chunk *chunk = __real_Mix_LoadWAV_RW(src, freesrc);
-    if (chunk) media_names[chunk] = name;
-    return chunk;
-}
-
-Mix_Music *__wrap_Mix_LoadMUS(const char *file) {
-    Mix_Music *music = __real_Mix_LoadMUS(file);
-    if (music) media_names[music] = base_name(file);
-    return music;
 }
 
 int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int) {

@@ -23,6 +23,7 @@
 #include <vector>
 #include "effects/stars.h"
 #include "harness.h"
+#include "media_names.h"
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/level.h"
@@ -39,32 +40,15 @@ static int frame_full_pushes = 0;
 static std::string frame_sounds;
 static int music_playing = 0;
 static Mix_Music *music_current = nullptr;
-static std::map<const void *, std::string> media_names;
-static std::map<const void *, std::string> rw_names;
-
-static std::string media_name(const void *p) {
-    if (!p) return "null";
-    auto it = media_names.find(p);
-    return it == media_names.end() ? "?" : it->second;
-}
 
 static void note(const std::string &what) {
     if (!frame_sounds.empty()) frame_sounds += ',';
     frame_sounds += what;
 }
 
-// The file name without its directories.
-static std::string base_name(const char *file) {
-    const char *slash = strrchr(file, '/');
-    return slash ? slash + 1 : file;
-}
-
 extern "C" {
 void __real_SDL_UpdateRects(SDL_Surface *screen, int numrects, SDL_Rect *rects);
 void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
-SDL_RWops *__real_SDL_RWFromFile(const char *file, const char *mode);
-Mix_Chunk *__real_Mix_LoadWAV_RW(SDL_RWops *src, int freesrc);
-Mix_Music *__real_Mix_LoadMUS(const char *file);
 void __real_Mix_FreeMusic(Mix_Music *music);
 
 void __wrap_SDL_UpdateRects(SDL_Surface *surface, int numrects, SDL_Rect *rects) {
@@ -81,26 +65,6 @@ void __wrap_SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 w, U
         frame_rects.push_back(r);
     }
     __real_SDL_UpdateRect(surface, x, y, w, h);
-}
-
-SDL_RWops *__wrap_SDL_RWFromFile(const char *file, const char *mode) {
-    SDL_RWops *rw = __real_SDL_RWFromFile(file, mode);
-    if (rw) rw_names[rw] = base_name(file);
-    return rw;
-}
-
-Mix_Chunk *__wrap_Mix_LoadWAV_RW(SDL_RWops *src, int freesrc) {
-    std::string name = rw_names.count(src) ? rw_names[src] : "?";
-    rw_names.erase(src);
-    Mix_Chunk *chunk = __real_Mix_LoadWAV_RW(src, freesrc);
-    if (chunk) media_names[chunk] = name;
-    return chunk;
-}
-
-Mix_Music *__wrap_Mix_LoadMUS(const char *file) {
-    Mix_Music *music = __real_Mix_LoadMUS(file);
-    if (music) media_names[music] = base_name(file);
-    return music;
 }
 
 void __wrap_Mix_FreeMusic(Mix_Music *music) {
