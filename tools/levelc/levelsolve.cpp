@@ -46,6 +46,10 @@ struct Snap {
     uint64_t key;  // identity for merging equal states
     long h;        // estimated remaining cost
     int events;    // steering events so far
+    int mile;      // with a route: the first of its milestones not yet reached
+    // In the late world of a robust search: the steering event still on its way (it lands
+    // at hook frame lag_at), and whether this world has already won.
+    int lag_at, lag_dx, lag_won;
 };
 
 void copy_snap(Snap *to, const Snap &from) {
@@ -59,6 +63,10 @@ void copy_snap(Snap *to, const Snap &from) {
     to->key = from.key;
     to->h = from.h;
     to->events = from.events;
+    to->mile = from.mile;
+    to->lag_at = from.lag_at;
+    to->lag_dx = from.lag_dx;
+    to->lag_won = from.lag_won;
 }
 
 void snap_to_game(const Snap &s) {
@@ -256,7 +264,56 @@ int cell_kind(int code, int k) {
     return 2;
 }
 
-void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
+// ---- The route --------------------------------------------------------------
+
+// A step of a known way through the level, in its order: a block hit or pushed (the cell
+// no longer holds `code`), or a colour taken at a changer.
+struct Milestone {
+    int colour_change;  // 0: the cell (r, c) changes from `code`; 1: the ball takes `color`
+    int r, c;           // the block's cell, or the changer's
+    int code;
+    int color;
+};
+// The route the jitter bot follows: the order of the recorded solution's hits, as a person
+// who has seen the way knows what to go for next. Empty for the solver itself.
+std::vector<Milestone> route;
+
+// The grid as the queued animations leave it in their first frame, so that a hit counts
+// from the frame it is made in.
+void effective_grid(const Snap &s, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
+    memcpy(code, s.code, LEVEL_ROWS * LEVEL_COLS);
+    for (int i = 0; i < s.num; i++) {
+        const Action &a = s.act[i];
+        if (a.step != 0 || !in_grid(a.row, a.col)) continue;
+        if (a.type == ACTION_WIPE) code[a.row][a.col] = TILE_EMPTY;
+        if (a.type == ACTION_TRANSFORM) code[a.row][a.col] = (uint8_t)a.param2;
+        if (a.type == ACTION_MOVE && in_grid(a.param2, a.param1)) {
+            code[a.param2][a.param1] = code[a.row][a.col];
+            code[a.row][a.col] = TILE_EMPTY;
+        }
+    }
+}
+
+int milestone_done(const Milestone &m, const Snap &s, const uint8_t eff[LEVEL_ROWS][LEVEL_COLS]) {
+    return m.colour_change ? s.color == m.color : eff[m.r][m.c] != m.code;
+}
+
+// Moves the state's route index past every milestone it has reached.
+void advance_route(Snap *s) {
+    if (route.empty()) return;
+    uint8_t eff[LEVEL_ROWS][LEVEL_COLS];
+    effective_grid(*s, eff);
+    while (s->mile < (int)route.size() && milestone_done(route[(size_t)s->mile], *s, eff))
+        s->mile++;
+}
+
+// What is left to do: with a route its milestones, else the hits still needed.
+int work_left(const Snap &s) {
+    return route.empty() ? remaining_hits(s.code) : (int)route.size() - s.mile;
+}
+
+// `target`, when given, makes one block the only goal: the next milestone of a route.
+void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Milestone *goal) {
     m->remaining = remaining_hits(code);
     static std::vector<uint8_t> pos_kind[NUM_COLORS];
     for (int k = 0; k < NUM_COLORS; k++) {
@@ -292,6 +349,13 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
                 for (int c = 0; c < VISIBLE_COLS; c++) {
                     int cd = code[r][c];
                     int target = cd == TILE_SPIDER + k || cd == TILE_SKORPION + k;
+                    if (goal) {
+                        int here = r == goal->r && c == goal->c;
+                        target = here && (goal->colour_change
+                                              ? cd == TILE_CRUCIFIX + goal->color && k != goal->color
+                                              : cd == goal->code && (cd == TILE_SPIDER + k || cd == TILE_SKORPION + k ||
+                                                                     cd == TILE_EGG + k));
+                    }
                     int changer =
                         cd >= TILE_CRUCIFIX && cd < TILE_CRUCIFIX + NUM_COLORS && cd != TILE_CRUCIFIX + k;
                     if (!target && !(changer && round > 0)) continue;
@@ -351,7 +415,11 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m) {
 
 std::unordered_map<uint64_t, DistMap *> dist_cache;
 
-const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint64_t gh) {
+const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint64_t gh, const Milestone *goal) {
+    if (goal) {
+        int32_t g[5] = {goal->colour_change, goal->r, goal->c, goal->code, goal->color};
+        gh = fnv(gh, g, sizeof g);
+    }
     auto it = dist_cache.find(gh);
     if (it != dist_cache.end()) return *it->second;
     if (dist_cache.size() > 150) {
@@ -360,37 +428,29 @@ const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint64_t gh)
         dist_cache.clear();
     }
     DistMap *m = new DistMap;
-    build_dist(code, m);
+    build_dist(code, m, goal);
     dist_cache[gh] = m;
     return *m;
 }
 
-// The estimate of a state: hits still needed, then the distance to the next one. It is
-// taken on the grid as the queued animations will leave it in their first frame, so a
-// hit counts from the frame it is made in.
+// The estimate of a state: hits still needed (with a route: its milestones still to
+// reach), then the distance to the next one. It is taken on the grid as the queued
+// animations will leave it in their first frame, so a hit counts from the frame it is
+// made in.
 long estimate(const Snap &s) {
     uint8_t code[LEVEL_ROWS][LEVEL_COLS];
-    memcpy(code, s.code, sizeof code);
-    for (int i = 0; i < s.num; i++) {
-        const Action &a = s.act[i];
-        if (a.step != 0 || !in_grid(a.row, a.col)) continue;
-        if (a.type == ACTION_WIPE) code[a.row][a.col] = TILE_EMPTY;
-        if (a.type == ACTION_TRANSFORM) code[a.row][a.col] = (uint8_t)a.param2;
-        if (a.type == ACTION_MOVE && in_grid(a.param2, a.param1)) {
-            code[a.param2][a.param1] = code[a.row][a.col];
-            code[a.row][a.col] = TILE_EMPTY;
-        }
-    }
-    const DistMap &m = dist_for(code, grid_hash(code));
+    effective_grid(s, code);
+    const Milestone *goal = s.mile < (int)route.size() ? &route[(size_t)s.mile] : nullptr;
+    const DistMap &m = dist_for(code, grid_hash(code), goal);
+    const long left = goal ? (long)(route.size() - (size_t)s.mile) : m.remaining;
     int px = std::min(PW - 1, std::max(0, s.x / 2)), py = std::min(PH - 1, std::max(0, s.y / 2));
     long d = m.d[s.color][py * PW + px];
     // A state from which no hit can be reached ranks behind those that still need a few
     // more hits but can go on; so does one that is heading into a deadly cell.
-    if (d >= FAR) return (long)(m.remaining + 3) * 100000 + 99999;
+    if (d >= FAR) return (left + 3) * 100000 + 99999;
     const std::vector<uint8_t> &doom = m.doom[s.color];
-    if (!doom.empty() && (doom[py * PW + px] & (s.dy > 0 ? 1 : 2)))
-        return (long)(m.remaining + 2) * 100000 + d;
-    return (long)m.remaining * 100000 + d;
+    if (!doom.empty() && (doom[py * PW + px] & (s.dy > 0 ? 1 : 2))) return (left + 2) * 100000 + d;
+    return left * 100000 + d;
 }
 
 // ---- The search -----------------------------------------------------------------
@@ -399,6 +459,8 @@ long estimate(const Snap &s) {
 // come at least this many frames apart. The human mode keeps one key down at a time:
 // from no key it presses Left or Right, from a held key it releases it.
 enum { HUMAN_FRAMES = 8 };
+// The jitter check's slow hands: each key event lands 0 to MAX_LAG frames late.
+enum { MAX_LAG = 4 };
 const int LONG_AGO = -1000000;
 
 // A steering event: at hook frame `frame`, dx becomes `dx` (press left, press right or
@@ -409,6 +471,15 @@ struct Event {
     int dx;
 };
 std::vector<Event> events;
+
+// The recorded way frame by frame, for the bot to pick up where its own play stands:
+// after each pass, the ball, the key held and the milestones reached.
+struct WayFrame {
+    int x, y, color, dx, dy, held, mile;
+};
+std::vector<WayFrame> way_frames;
+std::vector<Event> way_events;
+
 
 struct Found {
     int ok;
@@ -425,14 +496,45 @@ struct SearchOptions {
     int verbose;
     int goal_hits;  // stop at the first frame whose best state needs at most this many
                     // hits (-1: search until the level is won)
+    // With a late world: a way counts only when it also lives with every event landing
+    // MAX_LAG frames late, played from this state (null: events land on time).
+    const Snap *late;
 };
+
+// Plays one pass of the late world `b` (in place), where the event chosen at `hook` (ev,
+// -2 for none) lands MAX_LAG frames on. Returns -1 when that world dies.
+int play_late(Snap *b, int hook, int ev) {
+    if (b->lag_won) return 0;
+    if (ev != -2) {
+        b->lag_at = hook + MAX_LAG;
+        b->lag_dx = ev;
+    }
+    snap_to_game(*b);
+    if (b->lag_at == hook) ball.dx = b->lag_dx;
+    int outcome = play_frame();
+    if (outcome < 0) return -1;
+    if (outcome > 0) {
+        b->lag_won = 1;
+        return 0;
+    }
+    game_to_snap(b);
+    advance_route(b);
+    return 0;
+}
+
+long late_estimate(const Snap &b) { return b.lag_won ? 0 : estimate(b); }
+
+uint64_t late_key(const Snap &b, int frame) {
+    int32_t v[3] = {b.lag_at - frame, b.lag_dx, b.lag_won};
+    return fnv(snap_key(b, grid_hash(b.code)), v, sizeof v);
+}
 
 // Identity of a state for merging: its play state, and in the human mode the key held
 // and how soon the next event may come.
 uint64_t state_key(const Snap &s, uint64_t gh, int frame, int human) {
     uint64_t h = snap_key(s, gh);
     if (!human) return h;
-    int32_t v[2] = {s.held, std::min((int)HUMAN_FRAMES, frame - s.last_ev)};
+    int32_t v[3] = {s.held, std::min((int)HUMAN_FRAMES, frame - s.last_ev), s.mile};
     return fnv(h, v, sizeof v);
 }
 
@@ -452,7 +554,13 @@ Found solve(const Snap &start, const SearchOptions &o) {
     Found res = {0, 0, {}, 0};
     long sims = 0, deaths = 0;
     events.clear();
-    std::vector<Snap> beam(1), next;
+    std::vector<Snap> beam(1), next, beam_b, next_b;
+    const bool robust = o.late != nullptr;
+    if (robust) {
+        beam_b.resize(1);
+        copy_snap(&beam_b[0], *o.late);
+    }
+    Snap child_b;
     copy_snap(&beam[0], start);
     beam[0].hist = -1;
     beam[0].ev_frame = -1;
@@ -460,6 +568,7 @@ Found solve(const Snap &start, const SearchOptions &o) {
     uint64_t gh = grid_hash(beam[0].code);
     beam[0].key = state_key(beam[0], gh, o.first, o.human);
     beam[0].h = estimate(beam[0]);
+    if (robust) beam[0].h = std::max(beam[0].h, late_estimate(beam_b[0]));
     const int width = o.width;
     next.reserve((size_t)width * 3);
     Snap child;
@@ -468,8 +577,10 @@ Found solve(const Snap &start, const SearchOptions &o) {
     for (int frame = o.first + 1; frame <= o.frame_limit; frame++) {
         const int hook = frame - 1;  // the input chosen now is pushed at this hook frame
         next.clear();
+        next_b.clear();
         seen.clear();
-        for (const Snap &s : beam) {
+        for (size_t bi = 0; bi < beam.size(); bi++) {
+            const Snap &s = beam[bi];
             // The choices: -2 keeps the keys as they are; otherwise the new dx.
             int choice[3], nc = 0;
             choice[nc++] = -2;
@@ -513,6 +624,7 @@ Found solve(const Snap &start, const SearchOptions &o) {
                 }
                 copy_snap(&child, s);
                 game_to_snap(&child);
+                advance_route(&child);
                 child.ev_frame = -1;
                 if (made) {
                     child.ev_frame = hook;
@@ -523,8 +635,21 @@ Found solve(const Snap &start, const SearchOptions &o) {
                 }
                 uint64_t g = grid_hash(child.code);
                 child.key = state_key(child, g, frame, o.human);
+                if (robust) {
+                    copy_snap(&child_b, beam_b[bi]);
+                    sims++;
+                    if (play_late(&child_b, hook, ev) < 0) {
+                        deaths++;
+                        continue;
+                    }
+                    child.key ^= late_key(child_b, frame) * 31;
+                }
                 if (!seen.insert(child.key).second) continue;
                 child.h = estimate(child);
+                if (robust) {
+                    child.h = std::max(child.h, late_estimate(child_b));
+                    next_b.push_back(child_b);
+                }
                 next.push_back(child);
             }
         }
@@ -565,8 +690,10 @@ Found solve(const Snap &start, const SearchOptions &o) {
         }
         size_t keep = chosen.size();
         beam.resize(keep);
+        if (robust) beam_b.resize(keep);
         for (size_t i = 0; i < keep; i++) {
             copy_snap(&beam[i], next[chosen[i]]);
+            if (robust) copy_snap(&beam_b[i], next_b[chosen[i]]);
             Snap &b = beam[i];
             if (b.ev_frame >= 0) {
                 events.push_back({b.hist, b.ev_frame, b.ev_dx});
@@ -578,7 +705,7 @@ Found solve(const Snap &start, const SearchOptions &o) {
             res.ok = 1;
             res.won_frame = frame;  // here: the frame the way ends at
             res.path = path_to(beam[0].hist);
-            res.hits_left = remaining_hits(beam[0].code);
+            res.hits_left = work_left(beam[0]);
             return res;
         }
         if (o.verbose && (beam[0].h / 100000 != best_h / 100000 || frame % 500 == 0)) {
@@ -690,27 +817,91 @@ int check_by_replay(int n, const Found &f, int limit) {
 // plan, though they may not have landed yet. Returns the pass whose won test completed
 // the level, 0 when the ball died and -1 when time ran out; `landed` gets the events as
 // they reached the game.
-enum { MAX_LAG = 4, REPLAN_HORIZON = 700 };
+enum { REPLAN_HORIZON = 700 };
 
 // 1 when the events of `plan` from hook frame `first` on, played from `start`, bring
 // the level to at most `goal` hits left (or win it) by the plan's end, without coming
-// near death.
-int plan_holds(const Snap &start, int first, const Found &plan, int goal) {
+// near death; and, given a late world `late`, without its coming near death either while
+// the events land MAX_LAG frames late.
+int plan_holds(const Snap &start, const Snap *late, int first, const Found &plan, int goal) {
     if (goal < 0) return 0;
-    static Snap s;
+    static Snap s, b;
     copy_snap(&s, start);
+    if (late) copy_snap(&b, *late);
     size_t next = 0;
-    snap_to_game(s);
     for (int frame = first + 1; frame <= plan.won_frame; frame++) {
         while (next < plan.path.size() && plan.path[next].frame < frame - 1)
             next++;
-        if (next < plan.path.size() && plan.path[next].frame == frame - 1) ball.dx = plan.path[next++].dx;
+        int ev = -2;
+        if (next < plan.path.size() && plan.path[next].frame == frame - 1) ev = plan.path[next++].dx;
+        if (ev != -2) s.dx = ev;
+        snap_to_game(s);
         int outcome = play_frame();
         if (outcome < 0) return 0;
         if (outcome > 0) return 1;
+        game_to_snap(&s);
+        advance_route(&s);
+        if (late && play_late(&b, frame - 1, ev) < 0) return 0;
+        if (work_left(s) <= goal) return 1;
     }
-    game_to_snap(&s);
-    return remaining_hits(s.code) <= goal;
+    return 0;
+}
+
+// A plan for the bot. When every way keeps too close to what kills (a late key has
+// brought the ball nearer than the margin), a person still steers for the way out that
+// is left: the search is run again with less room, down to none.
+Found solve_in_danger(const Snap &start, const SearchOptions &o) {
+    const int margin = safety_margin;
+    Found plan = solve(start, o);
+    for (int m = margin / 2; !plan.ok && margin > 0; m /= 2) {
+        safety_margin = m;
+        plan = solve(start, o);
+        if (m == 0) break;
+    }
+    safety_margin = margin;
+    return plan;
+}
+
+// The recorded way, picked up from `s` at hook frame `hook`: the frame of the way whose
+// ball is nearest to this one (same colour, direction and milestone), and the way's
+// events from there on, moved to now, with one event first if the key held differs.
+// Returns 0 when no frame of the way is near enough or the pace would break.
+int follow_way(const Snap &s, int hook, Found *plan) {
+    int best = -1, best_d = 13;
+    for (size_t f = 0; f < way_frames.size(); f++) {
+        const WayFrame &w = way_frames[f];
+        if (w.mile != s.mile || w.color != s.color || w.dy != s.dy) continue;
+        int d = abs(w.x - s.x) + abs(w.y - s.y) + (w.held != s.held ? 4 : 0) + (w.dx != s.dx ? 4 : 0);
+        if (d < best_d) best_d = d, best = (int)f;
+    }
+    if (best < 0) return 0;
+    const int shift = hook - best;
+    plan->path.clear();
+    int last = s.last_ev, held = s.held;
+    auto add = [&](int frame, int dx) {
+        if (frame < last + HUMAN_FRAMES) return 0;
+        if (held != 0 && dx != 0) return 0;  // one key at a time: a release comes first
+        plan->path.push_back({-1, frame, dx});
+        last = frame;
+        held = dx;
+        return 1;
+    };
+    if (way_frames[(size_t)best].held != s.held && !add(std::max(hook, s.last_ev + HUMAN_FRAMES), way_frames[(size_t)best].held))
+        return 0;
+    for (const Event &e : way_events)
+        if (e.frame >= best && !add(e.frame + shift, e.dx)) return 0;
+    // The plan ends two milestones on, or at the won test.
+    int goal = std::max(0, (int)route.size() - s.mile - 2), end = (int)way_frames.size() - 1;
+    for (size_t f = (size_t)best; f < way_frames.size(); f++)
+        if ((int)route.size() - way_frames[f].mile <= goal) {
+            end = (int)f;
+            break;
+        }
+    plan->ok = 1;
+    // A little later than the way itself, for a ball a few pixels off its line.
+    plan->won_frame = end + shift + 2 * HUMAN_FRAMES;
+    plan->hits_left = goal;
+    return 1;
 }
 
 int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vector<Event> *landed) {
@@ -721,11 +912,11 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
         rng ^= rng << 17;
         return (int)(rng % (MAX_LAG + 1));
     };
-    static Snap real, plan_start;
+    static Snap real, plan_start, late;
     copy_snap(&real, start);
     int held = 0, last_issue = LONG_AGO, planned_dx = start.dx;
     struct Pending {
-        int at, dx;
+        int issued, at, dx;  // the bot knows when it issued an event, not when it lands
     };
     std::vector<Pending> pending;
     Found plan = {0, 0, {}, 0};
@@ -738,23 +929,43 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
             plan_start.dx = planned_dx;
             plan_start.held = held;
             plan_start.last_ev = last_issue;
-            // The plan in hand stands while it still reaches its goal from the real
-            // state; otherwise a new one is searched. Its goal counts the hits left on
-            // the grid itself (the estimate adds a penalty for a ball in danger, which
-            // a short way out would already meet).
-            if (!plan.ok || hook >= plan.won_frame || !plan_holds(plan_start, hook, plan, plan_goal)) {
-                int hits = remaining_hits(plan_start.code);
-                SearchOptions o = {1,     hook, std::min(limit, hook + REPLAN_HORIZON),
-                                   width, 0,    std::max(0, hits - 2)};
-                plan = solve(plan_start, o);
-                if (!plan.ok || plan.hits_left >= hits) {
-                    // No hit within reach of the short plan: look wider and further.
-                    o.width = 5 * width;
-                    o.frame_limit = std::min(limit, hook + 4 * REPLAN_HORIZON);
-                    plan = solve(plan_start, o);
+            // The late world: the real state, with the event still on its way landing as
+            // late as it can.
+            copy_snap(&late, real);
+            late.lag_at = -1;
+            late.lag_won = 0;
+            for (const Pending &p : pending) {
+                late.lag_at = p.issued + MAX_LAG;
+                late.lag_dx = p.dx;
+            }
+            // A milestone the real play has made out of reach (an egg pushed elsewhere) is
+            // given up: the bot goes for the next one.
+            while (plan_start.mile < (int)route.size() && estimate(plan_start) % 100000 == 99999)
+                plan_start.mile++;
+            real.mile = late.mile = plan_start.mile;
+            // The plan in hand stands while it still reaches its goal from the real state,
+            // with its events on time and late alike. Otherwise the bot picks up the
+            // recorded way where its ball is, if that way holds from here, or searches a
+            // way of its own to the milestones two on.
+            if (!plan.ok || hook >= plan.won_frame || !plan_holds(plan_start, &late, hook, plan, plan_goal)) {
+                Found way;
+                if (follow_way(plan_start, hook, &way) && plan_holds(plan_start, &late, hook, way, way.hits_left)) {
+                    plan = way;
+                    plan_goal = way.hits_left;
+                } else {
+                    int hits = work_left(plan_start);
+                    SearchOptions o = {1, hook, std::min(limit, hook + REPLAN_HORIZON), width, 0,
+                                       std::max(0, hits - 2), &late};
+                    plan = solve_in_danger(plan_start, o);
+                    if (!plan.ok || plan.hits_left >= hits) {
+                        // No hit within reach of the short plan: look wider and further.
+                        o.width = 5 * width;
+                        o.frame_limit = std::min(limit, hook + 4 * REPLAN_HORIZON);
+                        plan = solve_in_danger(plan_start, o);
+                    }
+                    // A plan that makes no hit is not kept: the next window plans again.
+                    plan_goal = plan.ok && plan.hits_left < hits ? plan.hits_left : -1;
                 }
-                // A plan that makes no hit is not kept: the next window plans again.
-                plan_goal = plan.ok && plan.hits_left < hits ? plan.hits_left : -1;
             }
             for (const Event &e : plan.path) {
                 if (e.frame >= hook + HUMAN_FRAMES) break;
@@ -762,7 +973,7 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
                 held = e.dx < 0 ? -1 : e.dx > 0 ? 1 : 0;
                 last_issue = e.frame;
                 planned_dx = e.dx;
-                pending.push_back({e.frame + lag(), e.dx});
+                pending.push_back({e.frame, e.frame + lag(), e.dx});
             }
         }
         for (size_t i = 0; i < pending.size();) {
@@ -789,6 +1000,7 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
             return frame;
         }
         game_to_snap(&real);
+        advance_route(&real);
         // A bounce turns dx round; the bot's next plan starts from what the game did.
         if (pending.empty()) planned_dx = real.dx;
     }
@@ -819,6 +1031,49 @@ std::vector<Event> read_solution(int n, int *won_frame) {
     }
     fclose(f);
     return out;
+}
+
+// The route of the recorded solution `path` from `start`: each spider, skorpion or egg
+// it hits or pushes and each colour it takes, in order.
+void build_route(const Snap &start, const std::vector<Event> &path, int won) {
+    route.clear();
+    way_frames.clear();
+    way_events = path;
+    static Snap s;
+    copy_snap(&s, start);
+    uint8_t before[LEVEL_ROWS][LEVEL_COLS], after[LEVEL_ROWS][LEVEL_COLS];
+    size_t next = 0;
+    int held = 0;
+    way_frames.push_back({s.x, s.y, s.color, s.dx, s.dy, held, 0});
+    for (int frame = 1; frame <= won; frame++) {
+        while (next < path.size() && path[next].frame == frame - 1) {
+            s.dx = path[next++].dx;
+            held = s.dx;
+        }
+        effective_grid(s, before);
+        int colour = s.color;
+        snap_to_game(s);
+        if (play_frame()) break;
+        game_to_snap(&s);
+        effective_grid(s, after);
+        for (int r = 0; r < LEVEL_ROWS; r++)
+            for (int c = 0; c < LEVEL_COLS; c++) {
+                int k = before[r][c];
+                int block = (k >= TILE_SPIDER && k < TILE_SPIDER + NUM_COLORS) ||
+                            (k >= TILE_SKORPION && k < TILE_SKORPION + NUM_COLORS) ||
+                            (k >= TILE_EGG && k < TILE_EGG + NUM_COLORS);
+                if (block && after[r][c] != k) route.push_back({0, r, c, k, 0});
+            }
+        if (s.color != colour) {
+            // The changer that gave the colour: the one of that colour the ball's probes touch.
+            int cr = -1, cc = -1;
+            for (int r = std::max(0, (s.y - 3) / TILE_H); r <= std::min(LEVEL_ROWS - 1, (s.y + BALL_H + 3) / TILE_H); r++)
+                for (int c = std::max(0, (s.x - 3) / TILE_W); c <= std::min(LEVEL_COLS - 1, (s.x + BALL_W + 3) / TILE_W); c++)
+                    if (s.code[r][c] == TILE_CRUCIFIX + s.color) cr = r, cc = c;
+            if (cr >= 0) route.push_back({1, cr, cc, 0, s.color});
+        }
+        way_frames.push_back({s.x, s.y, s.color, s.dx, s.dy, held, (int)route.size()});
+    }
 }
 
 // The free run of cells for a ball of colour k through cell (r, c), across (dc = 1)
@@ -977,12 +1232,17 @@ int main(int argc, char **argv) {
         fprintf(stderr, "level %d \"%s\": %d:%02d, up to %d frames\n", n, src.name.c_str(), level.minutes,
                 level.seconds, limit);
         start.held = 0;
+        start.mile = 0;
         start.last_ev = LONG_AGO;
         if (table) {
             table_row(n, start, src);
             continue;
         }
         if (jitter) {
+            int won_frame = 0;
+            std::vector<Event> way = read_solution(n, &won_frame);
+            build_route(start, way, won_frame);
+            fprintf(stderr, "level %d: the bot follows a route of %zu milestones\n", n, route.size());
             int fair = 0;
             std::string detail;
             for (int seed = first_seed; seed < first_seed + jitter; seed++) {
@@ -1007,12 +1267,13 @@ int main(int argc, char **argv) {
                 detail += part;
                 fprintf(stderr, "level %d seed %d:%s\n", n, seed, part + std::to_string(seed).size() + 2);
             }
+            route.clear();
             printf("jitter level %d: %d/%d %s;%s\n", n, fair, jitter,
                    fair * 10 >= 9 * jitter ? "fair" : "UNFAIR", detail.c_str());
             fflush(stdout);
             continue;
         }
-        SearchOptions opts = {human, 0, limit, width, verbose, -1};
+        SearchOptions opts = {human, 0, limit, width, verbose, -1, nullptr};
         Found f = solve(start, opts);
         if (!f.ok) {
             fprintf(stderr, "level %d: no solution found\n", n);
