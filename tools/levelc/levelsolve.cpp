@@ -308,9 +308,7 @@ void advance_route(Snap *s) {
 }
 
 // What is left to do: with a route its milestones, else the hits still needed.
-int work_left(const Snap &s) {
-    return route.empty() ? remaining_hits(s.code) : (int)route.size() - s.mile;
-}
+int work_left(const Snap &s) { return route.empty() ? remaining_hits(s.code) : (int)route.size() - s.mile; }
 
 // `target`, when given, makes one block the only goal: the next milestone of a route.
 void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Milestone *goal) {
@@ -351,10 +349,11 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Mi
                     int target = cd == TILE_SPIDER + k || cd == TILE_SKORPION + k;
                     if (goal) {
                         int here = r == goal->r && c == goal->c;
-                        target = here && (goal->colour_change
-                                              ? cd == TILE_CRUCIFIX + goal->color && k != goal->color
-                                              : cd == goal->code && (cd == TILE_SPIDER + k || cd == TILE_SKORPION + k ||
-                                                                     cd == TILE_EGG + k));
+                        target = here &&
+                                 (goal->colour_change
+                                      ? cd == TILE_CRUCIFIX + goal->color && k != goal->color
+                                      : cd == goal->code && (cd == TILE_SPIDER + k ||
+                                                             cd == TILE_SKORPION + k || cd == TILE_EGG + k));
                     }
                     int changer =
                         cd >= TILE_CRUCIFIX && cd < TILE_CRUCIFIX + NUM_COLORS && cd != TILE_CRUCIFIX + k;
@@ -479,7 +478,6 @@ struct WayFrame {
 };
 std::vector<WayFrame> way_frames;
 std::vector<Event> way_events;
-
 
 struct Found {
     int ok;
@@ -829,34 +827,53 @@ int plan_holds(const Snap &start, const Snap *late, int first, const Found &plan
     copy_snap(&s, start);
     if (late) copy_snap(&b, *late);
     size_t next = 0;
-    for (int frame = first + 1; frame <= plan.won_frame; frame++) {
+    int done = 0, late_done = late == nullptr;
+    // The late world may reach the goal up to MAX_LAG frames after the plan's end.
+    for (int frame = first + 1; frame <= plan.won_frame + MAX_LAG; frame++) {
         while (next < plan.path.size() && plan.path[next].frame < frame - 1)
             next++;
         int ev = -2;
         if (next < plan.path.size() && plan.path[next].frame == frame - 1) ev = plan.path[next++].dx;
-        if (ev != -2) s.dx = ev;
-        snap_to_game(s);
-        int outcome = play_frame();
-        if (outcome < 0) return 0;
-        if (outcome > 0) return 1;
-        game_to_snap(&s);
-        advance_route(&s);
-        if (late && play_late(&b, frame - 1, ev) < 0) return 0;
-        if (work_left(s) <= goal) return 1;
+        if (!done) {
+            if (frame > plan.won_frame) return 0;
+            if (ev != -2) s.dx = ev;
+            snap_to_game(s);
+            int outcome = play_frame();
+            if (outcome < 0) return 0;
+            if (outcome > 0) {
+                done = 1;
+            } else {
+                game_to_snap(&s);
+                advance_route(&s);
+                done = work_left(s) <= goal;
+            }
+        }
+        if (!late_done) {
+            if (play_late(&b, frame - 1, ev) < 0) return 0;
+            late_done = b.lag_won || work_left(b) <= goal;
+        }
+        if (done && late_done) return 1;
     }
     return 0;
 }
 
 // A plan for the bot. When every way keeps too close to what kills (a late key has
 // brought the ball nearer than the margin), a person still steers for the way out that
-// is left: the search is run again with less room, down to none.
+// is left: the search is run again with less room, down to none, and then, if no way
+// lives with late keys too, for a way that lives with keys on time.
 Found solve_in_danger(const Snap &start, const SearchOptions &o) {
     const int margin = safety_margin;
     Found plan = solve(start, o);
-    for (int m = margin / 2; !plan.ok && margin > 0; m /= 2) {
-        safety_margin = m;
-        plan = solve(start, o);
-        if (m == 0) break;
+    SearchOptions on_time = o;
+    on_time.late = nullptr;
+    const SearchOptions *tries[2] = {&o, &on_time};
+    for (const SearchOptions *p : tries) {
+        for (int m = p == &o ? margin / 2 : margin; !plan.ok; m /= 2) {
+            safety_margin = m;
+            plan = solve(start, *p);
+            if (m == 0) break;
+        }
+        if (plan.ok || !o.late) break;
     }
     safety_margin = margin;
     return plan;
@@ -886,7 +903,8 @@ int follow_way(const Snap &s, int hook, Found *plan) {
         held = dx;
         return 1;
     };
-    if (way_frames[(size_t)best].held != s.held && !add(std::max(hook, s.last_ev + HUMAN_FRAMES), way_frames[(size_t)best].held))
+    if (way_frames[(size_t)best].held != s.held &&
+        !add(std::max(hook, s.last_ev + HUMAN_FRAMES), way_frames[(size_t)best].held))
         return 0;
     for (const Event &e : way_events)
         if (e.frame >= best && !add(e.frame + shift, e.dx)) return 0;
@@ -947,15 +965,19 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
             // with its events on time and late alike. Otherwise the bot picks up the
             // recorded way where its ball is, if that way holds from here, or searches a
             // way of its own to the milestones two on.
-            if (!plan.ok || hook >= plan.won_frame || !plan_holds(plan_start, &late, hook, plan, plan_goal)) {
+            // A plan whose goal the real play has met is done.
+            if (!plan.ok || hook >= plan.won_frame || work_left(plan_start) <= plan_goal ||
+                !plan_holds(plan_start, &late, hook, plan, plan_goal)) {
                 Found way;
-                if (follow_way(plan_start, hook, &way) && plan_holds(plan_start, &late, hook, way, way.hits_left)) {
+                if (follow_way(plan_start, hook, &way) &&
+                    plan_holds(plan_start, &late, hook, way, way.hits_left)) {
                     plan = way;
                     plan_goal = way.hits_left;
                 } else {
                     int hits = work_left(plan_start);
-                    SearchOptions o = {1, hook, std::min(limit, hook + REPLAN_HORIZON), width, 0,
-                                       std::max(0, hits - 2), &late};
+                    SearchOptions o = {1,     hook, std::min(limit, hook + REPLAN_HORIZON),
+                                       width, 0,    std::max(0, hits - 2),
+                                       &late};
                     plan = solve_in_danger(plan_start, o);
                     if (!plan.ok || plan.hits_left >= hits) {
                         // No hit within reach of the short plan: look wider and further.
@@ -1067,8 +1089,10 @@ void build_route(const Snap &start, const std::vector<Event> &path, int won) {
         if (s.color != colour) {
             // The changer that gave the colour: the one of that colour the ball's probes touch.
             int cr = -1, cc = -1;
-            for (int r = std::max(0, (s.y - 3) / TILE_H); r <= std::min(LEVEL_ROWS - 1, (s.y + BALL_H + 3) / TILE_H); r++)
-                for (int c = std::max(0, (s.x - 3) / TILE_W); c <= std::min(LEVEL_COLS - 1, (s.x + BALL_W + 3) / TILE_W); c++)
+            for (int r = std::max(0, (s.y - 3) / TILE_H);
+                 r <= std::min(LEVEL_ROWS - 1, (s.y + BALL_H + 3) / TILE_H); r++)
+                for (int c = std::max(0, (s.x - 3) / TILE_W);
+                     c <= std::min(LEVEL_COLS - 1, (s.x + BALL_W + 3) / TILE_W); c++)
                     if (s.code[r][c] == TILE_CRUCIFIX + s.color) cr = r, cc = c;
             if (cr >= 0) route.push_back({1, cr, cc, 0, s.color});
         }
