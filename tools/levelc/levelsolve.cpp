@@ -1165,12 +1165,13 @@ void table_row(int n, const Snap &start, const LevelSource &src) {
 
 int usage() {
     fprintf(stderr,
-            "usage: levelsolve [--beam W] [--margin PX] [--any-pace] [--out DIR] [-v] N...\n"
+            "usage: levelsolve [--beam W] [--margin PX] [--robust] [--any-pace] [--out DIR] [-v] N...\n"
             "       levelsolve --jitter SEEDS [--first-seed K] [--beam W] N...\n"
             "       levelsolve --table N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
             "(default: the source tree's levels/) for each level index N, at a person's\n"
-            "pace unless --any-pace, keeping PX pixels (4) from what kills.\n"
+            "pace unless --any-pace, keeping PX pixels (4) from what kills; with --robust,\n"
+            "a way that also lives when every key lands 4 frames late.\n"
             "--jitter runs the jitter check instead, with seeds K..K+SEEDS-1 (--beam then\n"
             "sets the bot's plan width, 60 by default).\n"
             "--table prints a row of the level table of levels/README.md for each level.\n");
@@ -1180,7 +1181,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0, first_seed = 0;
+    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0, first_seed = 0, robust = 0;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
@@ -1192,6 +1193,8 @@ int main(int argc, char **argv) {
             first_seed = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--table")) {
             table = 1;
+        } else if (!strcmp(argv[i], "--robust")) {
+            robust = 1;
         } else if (!strcmp(argv[i], "--any-pace")) {
             human = 0;
         } else if (!strcmp(argv[i], "--jitter") && i + 1 < argc) {
@@ -1297,7 +1300,9 @@ int main(int argc, char **argv) {
             fflush(stdout);
             continue;
         }
-        SearchOptions opts = {human, 0, limit, width, verbose, -1, nullptr};
+        start.lag_at = -1;
+        start.lag_won = 0;
+        SearchOptions opts = {human, 0, limit, width, verbose, -1, robust && human ? &start : nullptr};
         Found f = solve(start, opts);
         if (!f.ok) {
             fprintf(stderr, "level %d: no solution found\n", n);
@@ -1325,6 +1330,7 @@ int main(int argc, char **argv) {
                 f.won_frame, limit, left, src.lvl.minutes, src.lvl.seconds);
         fprintf(o, "# Lines: <hook frame> press|release <key>%s.\n",
                 human ? "; each key held at least 8 frames, events at least 8 frames apart" : "");
+        if (opts.late) fprintf(o, "# The way also lives when every key lands %d frames late.\n", MAX_LAG);
         fputs(timeline_text(f).c_str(), o);
         fclose(o);
         fprintf(stderr,
