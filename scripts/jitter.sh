@@ -3,8 +3,9 @@
 # frames, at a person's pace, while each of its key events lands 0 to 4 frames late
 # (levelsolve --jitter). A level is fair when at least 9 of 10 seeds complete it in time
 # without losing a ball. Writes levels/jitter.txt, one line per level with the seconds
-# left (or "died", "time") of each seed; exits non-zero when a level is unfair. Takes
-# about an hour of processor time, spread over the cores.
+# left (or "died", "time") of each seed; exits non-zero when a level is unfair. Each seed
+# is a process of its own, as many at once as there are cores; the whole check takes
+# about an hour of processor time.
 #
 #   scripts/jitter.sh [build dir] [level ...]      (default build/, every level)
 # XZ_JITTER_SEEDS (10) sets the number of seeds.
@@ -20,14 +21,26 @@ build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# One process per level, as many at once as there are cores.
-printf '%s\n' $levels | (cd "$build" &&
-    xargs -P "$(nproc)" -I {} sh -c "./tools/levelc/levelsolve --jitter $seeds {} >'$out/{}.txt' 2>'$out/{}.log' || true")
+for n in $levels; do
+    for s in $(seq 0 $((seeds - 1))); do echo "$n $s"; done
+done | (cd "$build" && xargs -P "$(nproc)" -L 1 sh -c \
+    "./tools/levelc/levelsolve --jitter 1 --first-seed \$1 \$0 >\"$out/\$0-\$1.txt\" 2>\"$out/\$0-\$1.log\" || true")
+# One line per level, from its seeds' lines ("jitter level N: 1/1 fair; S:RESULT").
 {
     echo "# levelsolve --jitter $seeds: per level, the seeds that completed it in time without"
     echo "# losing a ball, and each seed's seconds left (died: lost a ball; time: ran out)."
     for n in $levels; do
-        grep "^jitter" "$out/$n.txt" || echo "jitter level $n: no result"
+        fair=0
+        detail=
+        for s in $(seq 0 $((seeds - 1))); do
+            r=$(sed -n "s/^jitter level $n: .*; *$s:\(.*\)$/\1/p" "$out/$n-$s.txt")
+            [ -n "$r" ] || r=none
+            case $r in *s) fair=$((fair + 1)) ;; esac
+            detail="$detail $s:$r"
+        done
+        verdict=UNFAIR
+        [ $((fair * 10)) -ge $((9 * seeds)) ] && verdict=fair
+        echo "jitter level $n: $fair/$seeds $verdict;$detail"
     done
 } >"$out/all.txt"
 if [ -z "$*" ]; then cp "$out/all.txt" levels/jitter.txt; fi
