@@ -460,6 +460,8 @@ long estimate(const Snap &s) {
 enum { HUMAN_FRAMES = 8 };
 // The jitter check's slow hands: each key event lands 0 to MAX_LAG frames late.
 enum { MAX_LAG = 4 };
+// How long a way to a goal goes on once there.
+enum { SETTLE_FRAMES = 6 * HUMAN_FRAMES };
 const int LONG_AGO = -1000000;
 
 // A steering event: at hook frame `frame`, dx becomes `dx` (press left, press right or
@@ -572,6 +574,7 @@ Found solve(const Snap &start, const SearchOptions &o) {
     Snap child;
     long best_h = beam[0].h;
     std::unordered_set<uint64_t> seen;
+    int settle = -1;
     for (int frame = o.first + 1; frame <= o.frame_limit; frame++) {
         const int hook = frame - 1;  // the input chosen now is pushed at this hook frame
         next.clear();
@@ -699,7 +702,11 @@ Found solve(const Snap &start, const SearchOptions &o) {
                 b.ev_frame = -1;
             }
         }
-        if (o.goal_hits >= 0 && (beam[0].h / 100000 <= o.goal_hits || frame == o.frame_limit)) {
+        // A way to a goal goes on for a while once there, so that it does not end where
+        // the ball can no longer keep clear of what kills.
+        if (o.goal_hits >= 0 && settle < 0 && beam[0].h / 100000 <= o.goal_hits)
+            settle = frame + SETTLE_FRAMES;
+        if (o.goal_hits >= 0 && (frame == settle || frame == o.frame_limit)) {
             res.ok = 1;
             res.won_frame = frame;  // here: the frame the way ends at
             res.path = path_to(beam[0].hist);
@@ -979,8 +986,9 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
                                        width, 0,    std::max(0, hits - 2),
                                        &late};
                     plan = solve_in_danger(plan_start, o);
-                    if (!plan.ok || plan.hits_left >= hits) {
+                    if (plan.ok && plan.hits_left >= hits) {
                         // No hit within reach of the short plan: look wider and further.
+                        // (When every way dies, a longer look finds no more.)
                         o.width = 5 * width;
                         o.frame_limit = std::min(limit, hook + 4 * REPLAN_HORIZON);
                         plan = solve_in_danger(plan_start, o);
