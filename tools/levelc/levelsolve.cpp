@@ -264,6 +264,117 @@ int cell_kind(int code, int k) {
     return 2;
 }
 
+// Floors the ball can lay. An egg rolled along its row over a cell whose way down ends
+// in a deadly cell hangs there as a floor. A pit is a run of such cells in a row, open
+// while one of them is. The eggs of one side fill it: they cannot pass each other, so
+// the egg nearest the pit goes to its far end, the next one to the cell before, and so
+// on. Each push needs the ball low in the cell behind the egg, which must be empty and
+// over no pit.
+struct FloorPush {
+    int r, p0, p1;  // the pit: row r, columns p0..p1
+    int c;          // the egg to push, or -1 when no egg can lay the pit
+    int dir;        // +1 right, -1 left
+    int color;      // the egg's colour: only a ball of it pushes
+    int extra;      // pushes beyond the fewest that lay this pit from either side
+};
+
+int deadly_cell(int code) {
+    return code == TILE_DEATH || (code >= TILE_SKULL && code < TILE_SKULL + NUM_COLORS);
+}
+
+int is_egg(int code) { return code >= TILE_EGG && code < TILE_EGG + NUM_COLORS; }
+
+// 1 when the empty cells below (r, c) lead down to a deadly cell.
+int pit_below(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int c) {
+    int d = r + 1;
+    while (d < VISIBLE_ROWS && code[d][c] == TILE_EMPTY)
+        d++;
+    return d < VISIBLE_ROWS && deadly_cell(code[d][c]);
+}
+
+// The pushes that lay the pit p0..p1 of row r (inside the run a..b of cells eggs roll
+// over) with the eggs of the side `dir` says (+1: from the left), or -1 when they
+// cannot. f gets the egg that moves next.
+int pit_pushes(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int a, int b, FloorPush *f) {
+    uint8_t row[VISIBLE_COLS];
+    for (int c = 0; c < VISIBLE_COLS; c++)
+        row[c] = code[r][c];
+    auto standable = [&](int c) {
+        return c >= a && c <= b && row[c] == TILE_EMPTY && !pit_below(code, r, c);
+    };
+    const int dir = f->dir, w = f->p1 - f->p0 + 1;
+    const int far_end = dir > 0 ? f->p1 : f->p0;
+    int total = 0, k = 0;
+    for (int c = far_end; c >= a && c <= b && k < w; c -= dir) {
+        if (!is_egg(row[c])) continue;
+        int t = far_end - dir * k, egg = row[c];
+        k++;
+        if (t == c) continue;
+        row[c] = TILE_EMPTY;
+        for (int x = c + dir; x != t + dir; x += dir)
+            if (row[x] != TILE_EMPTY) return -1;
+        for (int x = c - dir; x != t - dir; x += dir)
+            if (!standable(x)) return -1;
+        if (f->c < 0) {
+            f->c = c;
+            f->color = egg - TILE_EGG;
+        }
+        row[t] = (uint8_t)egg;
+        total += (t - c) * dir;
+    }
+    return k == w ? total : -1;
+}
+
+// The open pits of the visible grid that have an egg beside them in their row's run,
+// each with the egg that lays it from either side (c is -1 for a side that cannot); returns the
+// fewest pushes that lay them all.
+int floor_pushes(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], std::vector<FloorPush> *out) {
+    out->clear();
+    int total = 0;
+    for (int r = 1; r + 1 < VISIBLE_ROWS; r++) {
+        auto rollable = [&](int c) { return code[r][c] == TILE_EMPTY || is_egg(code[r][c]); };
+        for (int a = 0; a < VISIBLE_COLS;) {
+            if (!rollable(a)) {
+                a++;
+                continue;
+            }
+            int b = a;
+            while (b + 1 < VISIBLE_COLS && rollable(b + 1))
+                b++;
+            for (int p0 = a; p0 <= b;) {
+                if (!pit_below(code, r, p0)) {
+                    p0++;
+                    continue;
+                }
+                int p1 = p0, open = 0, eggs = 0;
+                while (p1 + 1 <= b && pit_below(code, r, p1 + 1))
+                    p1++;
+                for (int c = a; c <= b; c++) {
+                    if (c >= p0 && c <= p1)
+                        open |= code[r][c] == TILE_EMPTY;
+                    else
+                        eggs += is_egg(code[r][c]);
+                }
+                // A pit with no egg beside it is the level's own hazard, not a floor to lay.
+                if (open && eggs) {
+                    FloorPush fl = {r, p0, p1, -1, 1, 0, 0}, fr = {r, p0, p1, -1, -1, 0, 0};
+                    int nl = pit_pushes(code, r, a, b, &fl);
+                    int nr = pit_pushes(code, r, a, b, &fr);
+                    int best = nl < 0 ? nr : nr < 0 ? nl : std::min(nl, nr);
+                    fl.extra = nl - best;
+                    fr.extra = nr - best;
+                    out->push_back(fl);
+                    out->push_back(fr);
+                    total += std::max(0, best);
+                }
+                p0 = p1 + 1;
+            }
+            a = b + 1;
+        }
+    }
+    return total;
+}
+
 // ---- The route --------------------------------------------------------------
 
 // A step of a known way through the level, in its order: a block hit or pushed (the cell
@@ -337,8 +448,19 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Mi
         bool centre = (x + BALL_W / 2) / TILE_W == c;
         return side || centre;
     };
-    for (int k = 0; k < NUM_COLORS; k++)
-        build_doom(code, k, pos_kind[k], &m->doom[k]);
+    // To the doom map an egg is what it is to the ball's next bounce: solid, so that an
+    // egg laid over a deadly cell is a floor.
+    for (int k = 0; k < NUM_COLORS; k++) {
+        std::vector<uint8_t> bounce = pos_kind[k];
+        for (uint8_t &v : bounce)
+            if (v == 1) v = 2;
+        build_doom(code, k, bounce, &m->doom[k]);
+    }
+    // The floors still to lay rank behind every way to a hit: they count only where no
+    // hit can be reached, and then by the pushes still needed.
+    std::vector<FloorPush> floors;
+    const int floor_total = floor_pushes(code, &floors);
+    const int FLOOR_BASE = 4000, FLOOR_PUSH = 1500;
     std::vector<uint16_t> direct[NUM_COLORS];
     for (int round = 0; round < 3; round++) {
         for (int k = 0; k < NUM_COLORS; k++) {
@@ -372,6 +494,31 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Mi
                             if (v < seed[p]) seed[p] = v;
                         }
                 }
+            // The place behind the next egg of each pit, low enough to push it; and over
+            // the pit, no way through where the ball cannot be sure to live.
+            const std::vector<uint8_t> &doom = m->doom[k];
+            std::vector<uint8_t> barred(NPOS, 0);
+            for (const FloorPush &f : floors) {
+                if (doom.empty()) break;
+                for (int px = 0; px < PW; px++) {
+                    int x = 2 * px;
+                    if (x + BALL_W <= TILE_W * f.p0 || x >= TILE_W * (f.p1 + 1)) continue;
+                    for (int py = 0; py <= (TILE_H * f.r + TILE_H) / 2 && py < PH; py++)
+                        barred[py * PW + px] |= doom[py * PW + px] != 0;
+                }
+            }
+            for (const FloorPush &f : floors) {
+                if (f.c < 0 || f.color != k) continue;
+                uint16_t v =
+                    (uint16_t)std::min(FAR - 1000, FLOOR_BASE + FLOOR_PUSH * (floor_total + f.extra));
+                int px0 = f.dir > 0 ? 16 * f.c - 12 : 16 * f.c + 16;
+                int py0 = (TILE_H * f.r - BALL_H + 2) / 2, py1 = (TILE_H * f.r + TILE_H - 2) / 2;
+                for (int py = std::max(0, py0); py <= std::min(PH - 1, py1); py++)
+                    for (int px = std::max(0, px0); px <= std::min(PW - 1, px0 + 2); px++) {
+                        int p = py * PW + px;
+                        if (pos_kind[k][p] != 2 && v < seed[p]) seed[p] = v;
+                    }
+            }
             // Dijkstra over the lattice with a bucket queue.
             std::vector<uint16_t> &d = m->d[k];
             d = seed;
@@ -394,7 +541,7 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Mi
                             if (nx < 0 || ny < 0 || nx >= PW || ny >= PH) continue;
                             int q = ny * PW + nx;
                             int kind = pos_kind[k][q];
-                            if (kind == 2) continue;
+                            if (kind == 2 || barred[q]) continue;
                             // Across, 2 pixels take 2 frames; up or down, 2 pixels take 1.
                             int cost = ex ? 2 : 1;
                             if (kind == 1) cost += 6;
