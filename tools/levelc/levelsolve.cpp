@@ -266,10 +266,11 @@ int cell_kind(int code, int k) {
 
 // Floors the ball can lay. An egg rolled along its row over a cell whose way down ends
 // in a deadly cell hangs there as a floor. A pit is a run of such cells in a row, open
-// while one of them is. The eggs of one side fill it: they cannot pass each other, so
-// the egg nearest the pit goes to its far end, the next one to the cell before, and so
-// on. Each push needs the ball low in the cell behind the egg, which must be empty and
-// over no pit.
+// while one of them is. The eggs of one side fill it as far as they can: they cannot
+// pass each other, so the egg nearest the pit goes to its far end, the next one to the
+// cell before, and so on. Each push needs the ball low in the cell behind the egg, which
+// must be empty and over no pit. Whether the ball can then cross is the doom map's
+// to say.
 struct FloorPush {
     int r, p0, p1;  // the pit: row r, columns p0..p1
     int c;          // the egg to push, or -1 when no egg can lay the pit
@@ -293,8 +294,8 @@ int pit_below(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int c) {
 }
 
 // The pushes that lay the pit p0..p1 of row r (inside the run a..b of cells eggs roll
-// over) with the eggs of the side `dir` says (+1: from the left), or -1 when they
-// cannot. f gets the egg that moves next.
+// over) with the eggs of the side `dir` says (+1: from the left), as far as they go, or
+// -1 when not even the nearest can. f gets the egg that moves next.
 int pit_pushes(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int a, int b, FloorPush *f) {
     uint8_t row[VISIBLE_COLS];
     for (int c = 0; c < VISIBLE_COLS; c++)
@@ -307,14 +308,19 @@ int pit_pushes(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int a, int b, 
     int total = 0, k = 0;
     for (int c = far_end; c >= a && c <= b && k < w; c -= dir) {
         if (!is_egg(row[c])) continue;
-        int t = far_end - dir * k, egg = row[c];
-        k++;
-        if (t == c) continue;
+        int t = far_end - dir * k, egg = row[c], ok = 1;
+        if (t == c) {
+            k++;
+            continue;
+        }
         row[c] = TILE_EMPTY;
         for (int x = c + dir; x != t + dir; x += dir)
-            if (row[x] != TILE_EMPTY) return -1;
+            ok &= row[x] == TILE_EMPTY;
         for (int x = c - dir; x != t - dir; x += dir)
-            if (!standable(x)) return -1;
+            ok &= standable(x);
+        // The eggs that can go count; the first that cannot ends the side's share.
+        if (!ok) break;
+        k++;
         if (f->c < 0) {
             f->c = c;
             f->color = egg - TILE_EGG;
@@ -322,7 +328,7 @@ int pit_pushes(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int a, int b, 
         row[t] = (uint8_t)egg;
         total += (t - c) * dir;
     }
-    return k == w ? total : -1;
+    return k > 0 ? total : -1;
 }
 
 // The open pits of the visible grid that have an egg beside them in their row's run,
