@@ -1440,8 +1440,10 @@ int main(int argc, char **argv) {
                 if (won > 0) {
                     Found f = {1, won, landed, 0};
                     if (!check_by_replay(n, f, limit + 100)) {
-                        fprintf(stderr, "level %d seed %d: the bot's run did not replay through play_game\n",
-                                n, seed);
+                        fprintf(stderr,
+                                "level %d seed %d: the bot's run, won at frame %d, did not replay through "
+                                "play_game (frame %d, lives %d, timer %d)\n",
+                                n, seed, won, replay.completed_frame, replay.lives_then, replay.timer_then);
                         failed = 1;
                         snprintf(part, sizeof part, " %d:replay", seed);
                     } else {
