@@ -427,7 +427,7 @@ void advance_route(Snap *s) {
 // What is left to do: with a route its milestones, else the hits still needed.
 int work_left(const Snap &s) { return route.empty() ? remaining_hits(s.code) : (int)route.size() - s.mile; }
 
-// `target`, when given, makes one block the only goal: the next milestone of a route.
+// `goal`, when given, makes one block the only goal: the next milestone of a route.
 void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Milestone *goal) {
     m->remaining = remaining_hits(code);
     static std::vector<uint8_t> pos_kind[NUM_COLORS];
@@ -585,6 +585,9 @@ const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint64_t gh,
     return *m;
 }
 
+// The distance part of the estimate of a state from which no hit can be reached.
+const long UNREACHABLE = 99999;
+
 // The estimate of a state: hits still needed (with a route: its milestones still to
 // reach), then the distance to the next one. It is taken on the grid as the queued
 // animations will leave it in their first frame, so a hit counts from the frame it is
@@ -599,7 +602,7 @@ long estimate(const Snap &s) {
     long d = m.d[s.color][py * PW + px];
     // A state from which no hit can be reached ranks behind those that still need a few
     // more hits but can go on; so does one that is heading into a deadly cell.
-    if (d >= FAR) return (left + 3) * 100000 + 99999;
+    if (d >= FAR) return (left + 3) * 100000 + UNREACHABLE;
     const std::vector<uint8_t> &doom = m.doom[s.color];
     if (!doom.empty() && (doom[py * PW + px] & (s.dy > 0 ? 1 : 2))) return (left + 2) * 100000 + d;
     return left * 100000 + d;
@@ -1118,14 +1121,13 @@ int jitter_run(const Snap &start, int limit, unsigned seed, int width, std::vect
             }
             // A milestone the real play has made out of reach (an egg pushed elsewhere) is
             // given up: the bot goes for the next one.
-            while (plan_start.mile < (int)route.size() && estimate(plan_start) % 100000 == 99999)
+            while (plan_start.mile < (int)route.size() && estimate(plan_start) % 100000 == UNREACHABLE)
                 plan_start.mile++;
             real.mile = late.mile = plan_start.mile;
-            // The plan in hand stands while it still reaches its goal from the real state,
-            // with its events on time and late alike. Otherwise the bot picks up the
-            // recorded way where its ball is, if that way holds from here, or searches a
-            // way of its own to the milestones two on.
-            // A plan whose goal the real play has met is done.
+            // The plan in hand stands while its goal is still ahead and it still reaches
+            // it from the real state, with its events on time and late alike. Otherwise
+            // the bot picks up the recorded way where its ball is, if that way holds from
+            // here, or searches a way of its own to the milestones two on.
             if (!plan.ok || hook >= plan.won_frame || work_left(plan_start) <= plan_goal ||
                 !plan_holds(plan_start, &late, hook, plan, plan_goal)) {
                 Found way;
@@ -1216,49 +1218,58 @@ std::vector<Event> read_solution(int n, int *won_frame) {
     return out;
 }
 
+// Plays the recorded way `path` from `start` on the grid up to its won test, calling
+// step(state, key held, colour before the pass, grid before the pass) after every pass
+// but the last.
+template <class Step>
+void play_way(const Snap &start, const std::vector<Event> &path, int won, Step step) {
+    static Snap s;
+    copy_snap(&s, start);
+    uint8_t before[LEVEL_ROWS][LEVEL_COLS];
+    size_t next = 0;
+    int held = 0;
+    for (int frame = 1; frame <= won; frame++) {
+        while (next < path.size() && path[next].frame == frame - 1)
+            s.dx = held = path[next++].dx;
+        effective_grid(s, before);
+        const int colour = s.color;
+        snap_to_game(s);
+        if (play_frame()) break;
+        game_to_snap(&s);
+        step(s, held, colour, before);
+    }
+}
+
 // The route of the recorded solution `path` from `start`: each spider, skorpion or egg
 // it hits or pushes and each colour it takes, in order.
 void build_route(const Snap &start, const std::vector<Event> &path, int won) {
     route.clear();
     way_frames.clear();
     way_events = path;
-    static Snap s;
-    copy_snap(&s, start);
-    uint8_t before[LEVEL_ROWS][LEVEL_COLS], after[LEVEL_ROWS][LEVEL_COLS];
-    size_t next = 0;
-    int held = 0;
-    way_frames.push_back({s.x, s.y, s.color, s.dx, s.dy, held, 0});
-    for (int frame = 1; frame <= won; frame++) {
-        while (next < path.size() && path[next].frame == frame - 1) {
-            s.dx = path[next++].dx;
-            held = s.dx;
-        }
-        effective_grid(s, before);
-        int colour = s.color;
-        snap_to_game(s);
-        if (play_frame()) break;
-        game_to_snap(&s);
-        effective_grid(s, after);
-        for (int r = 0; r < LEVEL_ROWS; r++)
-            for (int c = 0; c < LEVEL_COLS; c++) {
-                int k = before[r][c];
-                int block = (k >= TILE_SPIDER && k < TILE_SPIDER + NUM_COLORS) ||
-                            (k >= TILE_SKORPION && k < TILE_SKORPION + NUM_COLORS) ||
-                            (k >= TILE_EGG && k < TILE_EGG + NUM_COLORS);
-                if (block && after[r][c] != k) route.push_back({0, r, c, k, 0});
-            }
-        if (s.color != colour) {
-            // The changer that gave the colour: the one of that colour the ball's probes touch.
-            int cr = -1, cc = -1;
-            for (int r = std::max(0, (s.y - 3) / TILE_H);
-                 r <= std::min(LEVEL_ROWS - 1, (s.y + BALL_H + 3) / TILE_H); r++)
-                for (int c = std::max(0, (s.x - 3) / TILE_W);
-                     c <= std::min(LEVEL_COLS - 1, (s.x + BALL_W + 3) / TILE_W); c++)
-                    if (s.code[r][c] == TILE_CRUCIFIX + s.color) cr = r, cc = c;
-            if (cr >= 0) route.push_back({1, cr, cc, 0, s.color});
-        }
-        way_frames.push_back({s.x, s.y, s.color, s.dx, s.dy, held, (int)route.size()});
-    }
+    way_frames.push_back({start.x, start.y, start.color, start.dx, start.dy, 0, 0});
+    play_way(start, path, won,
+             [](const Snap &s, int held, int colour, const uint8_t before[LEVEL_ROWS][LEVEL_COLS]) {
+                 uint8_t after[LEVEL_ROWS][LEVEL_COLS];
+                 effective_grid(s, after);
+                 for (int r = 0; r < LEVEL_ROWS; r++)
+                     for (int c = 0; c < LEVEL_COLS; c++) {
+                         int k = before[r][c];
+                         int block = (k >= TILE_SPIDER && k < TILE_SPIDER + NUM_COLORS) ||
+                                     (k >= TILE_SKORPION && k < TILE_SKORPION + NUM_COLORS) || is_egg(k);
+                         if (block && after[r][c] != k) route.push_back({0, r, c, k, 0});
+                     }
+                 if (s.color != colour) {
+                     // The changer that gave the colour: the one of that colour the ball's probes touch.
+                     int cr = -1, cc = -1;
+                     for (int r = std::max(0, (s.y - 3) / TILE_H);
+                          r <= std::min(LEVEL_ROWS - 1, (s.y + BALL_H + 3) / TILE_H); r++)
+                         for (int c = std::max(0, (s.x - 3) / TILE_W);
+                              c <= std::min(LEVEL_COLS - 1, (s.x + BALL_W + 3) / TILE_W); c++)
+                             if (s.code[r][c] == TILE_CRUCIFIX + s.color) cr = r, cc = c;
+                     if (cr >= 0) route.push_back({1, cr, cc, 0, s.color});
+                 }
+                 way_frames.push_back({s.x, s.y, s.color, s.dx, s.dy, held, (int)route.size()});
+             });
 }
 
 // The free run of cells for a ball of colour k through cell (r, c), across (dc = 1)
@@ -1285,23 +1296,15 @@ int free_run(const Snap &s, int r, int c, int dr, int dc) {
 void table_row(int n, const Snap &start, const LevelSource &src) {
     int won = 0;
     std::vector<Event> path = read_solution(n, &won);
-    static Snap s;
-    copy_snap(&s, start);
     int narrow_w = 99, narrow_h = 99;
-    size_t next = 0;
-    for (int frame = 1; frame <= won; frame++) {
-        while (next < path.size() && path[next].frame == frame - 1)
-            s.dx = path[next++].dx;
-        snap_to_game(s);
-        if (play_frame()) break;
-        game_to_snap(&s);
+    play_way(start, path, won, [&](const Snap &s, int, int, const uint8_t(*)[LEVEL_COLS]) {
         // Only where the ball lies wholly in one cell does a run say how much room it has.
         int r = s.y / TILE_H, c = s.x / TILE_W;
         if ((s.y + BALL_H - 1) / TILE_H == r && (s.x + BALL_W - 1) / TILE_W == c) {
             narrow_w = std::min(narrow_w, free_run(s, r, c, 0, 1));
             narrow_h = std::min(narrow_h, free_run(s, r, c, 1, 0));
         }
-    }
+    });
     static const char *const KINDS[] = {"spider", "gate", "skorpion", "changer", "egg", "sandstone", "skull"};
     static const int BASE[] = {TILE_SPIDER, TILE_SMOKE,     TILE_SKORPION, TILE_CRUCIFIX,
                                TILE_EGG,    TILE_SANDSTONE, TILE_SKULL};
