@@ -5,11 +5,11 @@
 set -e
 
 PACKAGES="build-essential cmake pkgconf
-libsdl1.2-dev libsdl1.2-compat libsdl-mixer1.2-dev libsdl-ttf2.0-dev
+libsdl1.2-dev libsdl1.2-compat libsdl-mixer1.2-dev libsdl-ttf2.0-dev libx11-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 libgtest-dev googletest libbenchmark-dev libxxhash-dev
 clang libclang-rt-14-dev clang-format
-xvfb xauth xdotool x11-apps x11-utils imagemagick sox
+xvfb xauth xdotool x11-apps x11-utils imagemagick sox openbox wmctrl
 desktop-file-utils appstream man-db file
 dpkg-dev debhelper fakeroot lintian python3"
 

@@ -2,6 +2,7 @@
 // scripted keys, and lays the pictures out at half size, each with a caption, on one sheet.
 // Usage: xzcontact <sheet.bmp>   (run in the build directory, where ./data lies)
 #include <SDL.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,17 +22,29 @@ struct Shot {
     SDL_Surface *picture;  // a copy of the screen
 };
 std::vector<Shot> shots;
+// Captions of the shots that did not show what they must.
+std::vector<std::string> wrong;
 
-// Keeps a copy of the screen as it is now.
-void take(const std::string &caption) {
+// What a shot must show, tested on the screen as it is when it is taken.
+typedef std::function<int()> Check;
+
+// Keeps a copy of the screen as it is now, and notes a shot that fails its check.
+void take(const std::string &caption, const Check &check) {
     SDL_Surface *copy = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
     if (copy) shots.push_back({caption, copy});
+    if (!check()) wrong.push_back(caption);
 }
 
 // Runs body with the timeline and keeps the screen at frame `at`.
-void shoot(const std::string &caption, const std::function<void()> &body, const Timeline &t, int at) {
+void shoot(const std::string &caption, const std::function<void()> &body, const Timeline &t, int at,
+           const Check &check) {
     done = 0;
-    harness_run(body, t, at, [&] { take(caption); });
+    int taken = 0;
+    harness_run(body, t, at, [&] {
+        take(caption, check);
+        taken = 1;
+    });
+    if (!taken) wrong.push_back(caption + " (the screen ended before its shot)");
 }
 
 // A timeline that types the lower-case letters and digits of text from frame `from` on.
@@ -54,52 +67,136 @@ void give_up_all(Timeline *t, int from) {
         t->push_back(press(from + 110 * i, SDLK_TAB));
 }
 
+// The table the sheet's screens read, made for it: the player's own file is never read.
+const HighscoreEntry sheet_table[HIGHSCORE_ENTRIES] = {
+    {"Captain Oddball", 9850, 17}, {"Mira Quicksilver", 8420, 15},
+    {"Old Tobias", 7105, 13},      {"Pip the Bouncer", 5960, 11},
+    {"Hazel Nightjar", 4875, 9},   {"Rolo", 3790, 8},
+    {"Juniper Fenn", 2915, 6},     {"Dot", 2040, 5},
+    {"Wobbly Wendell", 260, 3},    {"Nobody Yet", 40, 2}};
+
+// The screen shows a full-screen picture of data/art (where stars may run, nearly all).
+Check picture_shown(const char *name) {
+    return [name] { return shown(picture(name), 0, 0) > 0.9; };
+}
+
+// The screen shows text as put_text_centered draws it at y.
+int centred(const char *text, int y, SDL_Color colour) {
+    SDL_Surface *line = render_text(text, colour);
+    if (!line) return 0;
+    int x = (SCREEN_W - line->w) / 2;
+    SDL_FreeSurface(line);
+    return harness_text_shown(text, x, y, colour);
+}
+
+// The code entry's field or answer, centred in the band from x 300 to the right edge.
+int in_code_band(const char *text, int y, SDL_Color colour) {
+    SDL_Surface *line = render_text(text, colour);
+    if (!line) return 0;
+    int x = (500 - line->w) / 2 + 300;
+    SDL_FreeSurface(line);
+    return harness_text_shown(text, x, y, colour);
+}
+
+// Row r of the table shows the entry, in the colour the fade ended in.
+int table_row(int r, const HighscoreEntry &e, SDL_Color colour) {
+    char text[32];
+    snprintf(text, sizeof text, "%-20s", e.name);
+    int y = 300 + 18 * r;
+    int name = harness_text_shown(text, HIGHSCORE_NAME_X, y, colour);
+    snprintf(text, sizeof text, "%06d", (int)e.score);
+    return name && harness_text_shown(text, HIGHSCORE_SCORE_X, y, colour);
+}
+
+// Every row of the sheet's table in its place, in the fade's last grey.
+int table_shown(int from_row, int shift) {
+    for (int r = from_row; r < HIGHSCORE_ENTRIES; r++) {
+        Uint8 v = r == 0 ? 238 : 255;
+        if (!table_row(r, sheet_table[r - shift], rgb(v, v, v))) return 0;
+    }
+    return 1;
+}
+
 void draw_all() {
     const char *entries[] = {"START GAME", "ENTER CODE", "HIGHSCORES", "QUIT"};
+    const char *buttons[] = {"start_1.bmp", "enter_1.bmp", "highscore_1.bmp", "quit_1.bmp"};
+    const SDL_Color cyan = rgb(0, 255, 255), red = rgb(255, 0, 0), blue = rgb(0, 0, 238);
 
-    shoot("intro: title page", intro, {}, 120);
-    shoot("intro: how to play", intro, {}, 600);
-    shoot("intro: the story", intro, {}, 1100);
+    shoot("intro: title page", intro, {}, 120, picture_shown("intro.bmp"));
+    shoot("intro: how to play", intro, {}, 600, picture_shown("screen01.bmp"));
+    shoot("intro: the story", intro, {}, 1100, picture_shown("screen02.bmp"));
     for (int n = 0; n < 4; n++)
-        shoot(std::string("menu: ") + entries[n] + " selected", main_menu, menu_to(n), 40);
-    shoot("menu: F1, how to play", main_menu, {press(2, SDLK_SPACE), press(10, SDLK_F1)}, 20);
+        shoot(std::string("menu: ") + entries[n] + " selected", main_menu, menu_to(n), 40, [&buttons, n] {
+            SDL_Surface *b = picture(buttons[n]);
+            return b && shown(b, (SCREEN_W - b->w) / 2, 150 + 85 * n) > 0.9;
+        });
+    shoot("menu: F1, how to play", main_menu, {press(2, SDLK_SPACE), press(10, SDLK_F1)}, 20,
+          picture_shown("screen01.bmp"));
 
     Timeline code;
     type(&code, 5, "lantern");
-    shoot("code entry: a code typed", enter_code, code, 30);
+    shoot("code entry: a code typed", enter_code, code, 30,
+          [] { return in_code_band("lantern", 300, white); });
     code.push_back(press(30, SDLK_RETURN));
-    shoot("code entry: a known code", enter_code, code, 40);
+    shoot("code entry: a known code", enter_code, code, 40,
+          [&] { return in_code_band("THIS CODE OPENS LEVEL 8", 340, cyan); });
     curpasswd[0] = 0;
     Timeline unknown;
     type(&unknown, 5, "xyzzy");
     unknown.push_back(press(20, SDLK_RETURN));
-    shoot("code entry: an unknown code", enter_code, unknown, 30);
+    shoot("code entry: an unknown code", enter_code, unknown, 30,
+          [&] { return in_code_band("UNKNOWN CODE: THE OLD ONE STAYS", 340, red); });
     curpasswd[0] = 0;
 
-    shoot("high scores after the fade", high_score, {}, 150);
+    shoot("high scores after the fade", high_score, {}, 150, [] { return table_shown(0, 0); });
 
-    // Level 1 in play, the death picture, the level-complete panel.
+    // Level 1 in play, the screenshot's note, the death picture, the level-complete panel.
+    auto status_shown = [] { return harness_text_shown("LEVEL: 01  ", 120, 4, white); };
     curlevel = 0;
-    shoot("level 1 in play", play_game, {press(5, SDLK_RIGHT), release(60, SDLK_RIGHT)}, 120);
+    shoot("level 1 in play", play_game, {press(5, SDLK_RIGHT), release(60, SDLK_RIGHT)}, 120, status_shown);
     curlevel = 0;
-    shoot("a ball lost", play_game, {press(20, SDLK_TAB)}, 60);
+    shoot("F1 in play: the screenshot saved", play_game, {press(20, SDLK_F1)}, 40,
+          [&] { return centred("SCREENSHOT SAVED AS dump.bmp", 4, cyan); });
     curlevel = 0;
-    shoot("level complete", play_game, {press(5, SDLK_F10), press(10, SDLK_F2)}, 14);
+    shoot("a ball lost", play_game, {press(20, SDLK_TAB)}, 60,
+          [] { return shown(killed, (SCREEN_W - killed->w) / 2, (SCREEN_H - killed->h) / 2) > 0.9; });
+    curlevel = 0;
+    shoot("level complete", play_game, {press(5, SDLK_F10), press(10, SDLK_F2)}, 14, [&] {
+        char next[64];
+        snprintf(next, sizeof next, "NEXT: LEVEL 2, CODE %s", passwd[1]);
+        SDL_Surface *panel = picture("end_level.bmp");
+        return panel && shown(panel, (SCREEN_W - panel->w) / 2, (SCREEN_H - panel->h) / 2) > 0.9 &&
+               centred(next, (SCREEN_H - panel->h) / 2 + 115, cyan);
+    });
 
     // Game over with no place (score 0), and with one: six levels skipped for their bonus.
     Timeline lost;
     curlevel = 0;
     give_up_all(&lost, 10);
-    shoot("game over, no place", play_game, lost, 700);
+    shoot("game over, no place", play_game, lost, 700, [] {
+        return centred("IN LEVEL 1", 350, white) && centred("with 0 points ", 375, white) &&
+               !centred("Enter your name ", 450, rgb(255, 0, 0));
+    });
     Timeline placed = {press(5, SDLK_F10)};
     for (int i = 0; i < 6; i++)
         placed.push_back(press(10 + 60 * i, SDLK_F2));
     give_up_all(&placed, 400);
     type(&placed, 1100, "nightjarjuniperpipy");
     curlevel = 0;
-    shoot("game over, name entry", play_game, placed, 1160);
+    shoot("game over, name entry", play_game, placed, 1160, [&] {
+        return centred("you made a highscore (#8) ", 430, red) && centred("Enter your name ", 450, red) &&
+               centred("nightjarjuniperpipy", 470, blue);
+    });
+    // The same game with the name entered: the table shows it marked in its row.
+    placed.push_back(press(1160, SDLK_RETURN));
+    curlevel = 0;
+    shoot("the table with the new entry marked", play_game, placed, 1300, [] {
+        HighscoreEntry mine = {"nightjarjuniperpipy", score, 7};
+        return table_row(8, mine, rgb(255, 255, 0)) && table_shown(9, 1);
+    });
+    cheat = 0;
 
-    shoot("the outro", outro, {}, 5);
+    shoot("the outro", outro, {}, 5, picture_shown("outro.bmp"));
 }
 
 // Lays the shots out at half size in rows of four, each with its caption below.
@@ -144,7 +241,21 @@ int main(int argc, char **argv) {
         return 2;
     }
     harness_init();
+    // A game directory of the sheet's own, with the build's levels and a table made for it.
+    char cwd[4096];
+    std::string levels = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data/level";
+    std::string dir = harness_enter_game_dir({});
+    if (dir.empty() || rmdir("data/level") != 0 || symlink(levels.c_str(), "data/level") != 0 ||
+        !write_highscores(highscore_file, sheet_table)) {
+        fprintf(stderr, "xzcontact: cannot make the sheet's game directory\n");
+        return 1;
+    }
     draw_all();
+    harness_leave_temp_dir();
+    free_pictures();
+    for (const std::string &w : wrong)
+        fprintf(stderr, "xzcontact: the shot \"%s\" does not show what it must\n", w.c_str());
+    if (!wrong.empty()) return 1;
     SDL_Surface *page = sheet();
     int ok = page && SDL_SaveBMP(page, argv[1]) == 0;
     if (!ok)

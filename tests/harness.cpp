@@ -17,14 +17,16 @@
 #include "app/media.h"
 #include "play/level.h"
 #include "shell/clock.h"
+#include "shell/input.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
 int harness_frame = 0;
+int harness_end_status = -1;
 
 namespace {
 const Timeline *current = nullptr;
-size_t next_event = 0;
+size_t next_scripted = 0;
 int stop_at = 0;
 const std::function<void()> *stop_fn = nullptr;
 const std::function<void()> *frame_fn = nullptr;
@@ -50,9 +52,9 @@ void hook() {
         stop_requested = 1;
         return;
     }
-    while (current && next_event < current->size() && (*current)[next_event].frame <= harness_frame) {
-        push((*current)[next_event]);
-        next_event++;
+    while (current && next_scripted < current->size() && (*current)[next_scripted].frame <= harness_frame) {
+        push((*current)[next_scripted]);
+        next_scripted++;
     }
 }
 }  // namespace
@@ -60,6 +62,12 @@ void hook() {
 // Shuts the game down at process exit, as the program does: an audio device left open
 // keeps its mixing thread running while the libraries are unloaded, which crashes.
 static void harness_cleanup() { CleanUp(); }
+
+// The end of the program, seen instead of taken: the run winds down as after a stop.
+static void harness_end_program(int status) {
+    harness_end_status = status;
+    stop_requested = 1;
+}
 
 void harness_init() {
     static int started = 0;
@@ -71,6 +79,7 @@ void harness_init() {
         atexit(harness_cleanup);
         started = 1;
     }
+    end_program = harness_end_program;
     use_fake_clock(hook);
 }
 
@@ -128,11 +137,12 @@ int harness_run(const std::function<void()> &body, const Timeline &timeline, int
     while (SDL_PollEvent(&e)) {
     }
     current = &timeline;
-    next_event = 0;
+    next_scripted = 0;
     stop_at = stop_frame;
     stop_fn = &at_stop;
     frame_fn = &every_frame;
     harness_frame = 0;
+    harness_end_status = -1;
     stop_requested = 0;
     body();
     int returned = !stop_requested;

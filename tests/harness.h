@@ -23,6 +23,9 @@ typedef std::vector<ScriptEvent> Timeline;
 void harness_init();
 // Hook frames counted since the last harness_run began.
 extern int harness_frame;
+// The status the game asked to end the program with (the window's close request, a quit
+// signal) during the last harness_run, -1 when it did not; the run was stopped there.
+extern int harness_end_status;
 
 // Parses "<frame> press|release <key name>" lines ('#' starts a comment; "quit" as the
 // action pushes a quit request). Key names are SDL's (left, right, escape, return, f1, a).

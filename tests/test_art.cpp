@@ -2,12 +2,14 @@
 // on and in the screen's own 16-bit format, key colours sit where the game takes them from,
 // and the areas where the game draws text or stars are plain black.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+#include "screens/help_keys.h"
 #include "support.h"
 
 namespace {
@@ -183,4 +185,42 @@ TEST(Art, AreasForTextAndStarsArePlainBlack) {
                 if (!is_black(read_rgb(p.get(), x, y))) off++;
         EXPECT_EQ(off, 0) << a.picture << " (" << a.x0 << "," << a.y0 << ")-(" << a.x1 << "," << a.y1 << ")";
     }
+}
+
+// The how-to-play page names every key of play, the pause (P), the sound (M) and full
+// screen (F11) among them, each name drawn on the page where the table puts it.
+TEST(Art, HowToPlayPageShowsEveryKey) {
+    std::string keys;
+    for (const HelpKey &k : help_keys)
+        keys += std::string(k.key) + ":" + k.what + "|";
+    for (const char *want :
+         {"LEFT / RIGHT:", "TAB:", "ESCAPE:", "F1:", "P:pause", "M:sound", "F11:full screen"})
+        EXPECT_NE(keys.find(want), std::string::npos) << want;
+
+    Picture page = load("./data/art/screen01.bmp");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    TTF_Font *bold = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 15);
+    ASSERT_TRUE(bold);
+    const SDL_Color white = {255, 255, 255, 0};
+    for (const HelpKey &k : help_keys) {
+        SDL_Surface *glyphs = TTF_RenderUTF8_Blended(bold, k.key, white);
+        ASSERT_TRUE(glyphs) << k.key;
+        // Where the glyphs are solid, the page shows the key colour.
+        int solid = 0, matching = 0;
+        for (int y = 0; y < glyphs->h; y++)
+            for (int x = 0; x < glyphs->w; x++) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(read_pixel(glyphs, x, y), glyphs->format, &r, &g, &b, &a);
+                if (a < 250) continue;
+                solid++;
+                SDL_Color c = read_rgb(page.get(), k.x + x, k.y + y);
+                matching +=
+                    abs(c.r - HELP_KEY_R) <= 12 && abs(c.g - HELP_KEY_G) <= 12 && abs(c.b - HELP_KEY_B) <= 12;
+            }
+        SDL_FreeSurface(glyphs);
+        EXPECT_GT(solid, 5) << k.key;
+        EXPECT_GE(matching, solid * 9 / 10) << k.key << " is not drawn on the page";
+    }
+    TTF_CloseFont(bold);
 }

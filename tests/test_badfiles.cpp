@@ -374,11 +374,12 @@ TEST(BadLevelFile, LeavesThePreviousRecordInPlayAndTheGamePlayable) {
             previous = level;
             ASSERT_TRUE(copy.damage(rel, d));
             Level at_start;
-            Timeline t = {press(30, SDLK_LEFT),    release(90, SDLK_LEFT),
-                          press(100, SDLK_RIGHT),  release(160, SDLK_RIGHT),
-                          press(200, SDLK_TAB),    press(400, SDLK_F10),
-                          press(410, SDLK_F2),     press(3000, SDLK_ESCAPE),
-                          press(3010, SDLK_RETURN)};  // in case the game ended at a name entry
+            Timeline t = {press(30, SDLK_LEFT),     release(90, SDLK_LEFT),
+                          press(100, SDLK_RIGHT),   release(160, SDLK_RIGHT),
+                          press(200, SDLK_TAB),     press(400, SDLK_F10),
+                          press(410, SDLK_F2),      press(3000, SDLK_ESCAPE),
+                          press(3010, SDLK_RETURN),   // in case the game ended at a name entry,
+                          press(3020, SDLK_ESCAPE)};  // and the table that shows it
             curlevel = index;
             cheat = 0;
             int frame = 0;

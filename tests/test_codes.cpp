@@ -6,6 +6,8 @@
 #include "harness.h"
 #include "play/game.h"
 #include "screens/codes.h"
+#include "screens/menu.h"
+#include "shell/clock.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
@@ -101,9 +103,9 @@ TEST(CodeEntry, KeysWithoutACharacterTypeNothing) {
     // Shift, Ctrl, Alt, the arrows and the function keys add nothing; letters stay lower
     // case under Shift, so a code typed with Shift held still opens its level.
     curpasswd[0] = 0;
-    Timeline t = {press(1, SDLK_LSHIFT), press(2, SDLK_f),    release(3, SDLK_LSHIFT),
-                  press(4, SDLK_RCTRL),  press(5, SDLK_LALT), press(6, SDLK_UP),
-                  press(7, SDLK_RIGHT),  press(8, SDLK_F3),   press(9, SDLK_TAB)};
+    Timeline t = {press(1, SDLK_LSHIFT), press(2, SDLK_f),      release(3, SDLK_LSHIFT), press(4, SDLK_RCTRL),
+                  press(5, SDLK_LALT),   release(6, SDLK_LALT), press(6, SDLK_UP),       press(7, SDLK_RIGHT),
+                  press(8, SDLK_F3),     press(9, SDLK_TAB)};
     type(&t, 10, "rog");
     t.push_back(press(20, SDLK_RETURN));
     ASSERT_EQ(harness_run(enter_code, t, 500), 1);
@@ -148,8 +150,8 @@ TEST(CodeEntry, FieldIsCentredInItsBandAndErasedToBlack) {
     curpasswd[0] = 0;
 }
 
-// Return answers for about a second under the field, over the stars, then the screen
-// returns.
+// Return answers for about a second and a half under the field, over the stars, then
+// the screen returns.
 TEST(CodeEntry, ReturnSaysWhichLevelACodeOpensOrThatItIsUnknown) {
     harness_init();
     struct Case {
@@ -175,12 +177,58 @@ TEST(CodeEntry, ReturnSaysWhichLevelACodeOpensOrThatItIsUnknown) {
         done = 0;
         harness_run(enter_code, t, next + 20,
                     [&] { EXPECT_TRUE(harness_text_shown(c.answer, x, 340, c.colour)); });
-        // ...for about a second, then the screen returns.
+        // ...for its frames, then the screen returns.
         done = 0;
         strcpy(curpasswd, "tulip");
         ASSERT_EQ(harness_run(enter_code, t, 500), 1);
-        EXPECT_GE(harness_frame, next + 30);
-        EXPECT_LE(harness_frame, next + 36);
+        EXPECT_EQ(harness_frame, next + ANSWER_FRAMES);
     }
+    curpasswd[0] = 0;
+}
+
+// The answer stays up for ANSWER_FRAMES frames, which at the game's real pace (measured
+// here with the real clock) is about a second and a half.
+TEST(CodeEntry, AnswerStaysAboutASecondAndAHalf) {
+    harness_init();
+    const ClockSeam faked = clock_seam;
+    Timeline t;
+    int next = type(&t, 1, "moon");
+    t.push_back(press(next, SDLK_RETURN));
+    Uint32 answered = 0, left = 0;
+    done = 0;
+    ASSERT_EQ(harness_run(
+                  [&] {
+                      enter_code();
+                      left = SDL_GetTicks();
+                  },
+                  t, 500, nullptr,
+                  [&] {
+                      // From the Return on, the frames run on the real clock.
+                      if (harness_frame == next) {
+                          clock_seam.ticks = SDL_GetTicks;
+                          clock_seam.sleep = SDL_Delay;
+                          answered = SDL_GetTicks();
+                          next_tick = (int)answered;
+                      }
+                  }),
+              1);
+    clock_seam = faked;
+    EXPECT_EQ(harness_frame, next + ANSWER_FRAMES);
+    EXPECT_GE(left - answered, 1300u);
+    EXPECT_LE(left - answered, 1900u);
+    curpasswd[0] = 0;
+}
+
+// Only keys pressed on the code entry are typed into it: a key that came with the
+// menu's Return is not.
+TEST(CodeEntry, KeysPressedBeforeItAppearedAreNotTyped) {
+    harness_init();
+    curpasswd[0] = 0;
+    Timeline t = {press(2, SDLK_SPACE), press(5, SDLK_DOWN), press(7, SDLK_RETURN), press(7, SDLK_x)};
+    int next = type(&t, 20, "moon");
+    t.push_back(press(next, SDLK_RETURN));
+    t.push_back(press(next + ANSWER_FRAMES + 10, SDLK_ESCAPE));
+    EXPECT_EQ(harness_run(main_menu, t, 1000), 1);
+    EXPECT_STREQ(curpasswd, "moon");
     curpasswd[0] = 0;
 }

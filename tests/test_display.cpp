@@ -70,6 +70,40 @@ TEST(DisplayScale, EnvironmentFactorIsAWholeNumberFromOneToSixteen) {
         EXPECT_EQ(scale_from_env(c.value), c.factor) << (c.value ? c.value : "(unset)");
 }
 
+// A factor the player set that is none is named on one line with the range; the game
+// goes on with the default factor. Unset or empty says nothing.
+TEST(DisplayScale, BadFactorIsNamedOnOneLine) {
+    struct Case {
+        const char *value;
+        int factor;
+        const char *said;
+    } cases[] = {
+        {"3", 3, ""},
+        {nullptr, 0, ""},
+        {"", 0, ""},
+        {"0", 0,
+         "xzarnok: XZARNOK_SCALE=0 is not a factor from 1 to 16; the window takes the largest that fits\n"},
+        {"-1", 0,
+         "xzarnok: XZARNOK_SCALE=-1 is not a factor from 1 to 16; the window takes the largest that fits\n"},
+        {"abc", 0,
+         "xzarnok: XZARNOK_SCALE=abc is not a factor from 1 to 16; the window takes the largest that fits\n"},
+        {"1.5", 0,
+         "xzarnok: XZARNOK_SCALE=1.5 is not a factor from 1 to 16; the window takes the largest that fits\n"},
+        {"99", 0,
+         "xzarnok: XZARNOK_SCALE=99 is not a factor from 1 to 16; the window takes the largest that fits\n"},
+        {"2\n\x1b[2J", 0,
+         "xzarnok: XZARNOK_SCALE=2??[2J is not a factor from 1 to 16; the window takes the largest that "
+         "fits\n"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        int got = scale_setting(c.value);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got, c.factor) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(said, c.said) << (c.value ? c.value : "(unset)");
+    }
+}
+
 TEST_F(Display, ScaledWindowShowsThePictureEnlargedPixelForPixel) {
     runtime_scaling = 0;  // our own copy, on either runtime
     for (int f : {2, 3}) {

@@ -91,12 +91,12 @@ TEST_F(Game, TimeOutKillsAndRestartsWithTheFullTime) {
 }
 
 // A ball that dies on its first step every time: six deaths, the last with LIVES: 00
-// shown, then the game-over screen, which ignores the quit request and leaves on Escape.
+// shown, then the game-over screen, which leaves on Escape.
 TEST_F(Game, SixSkullDeathsThenGameOverUntilEscape) {
     enter({{0, ball_under(TILE_SKULL + 1, 2, 0)}});
     int deaths = 0, last_lives = 5, saw_zero = 0, negative_shown = 0, killed_shown = 0;
     int over_frame = 0, over_text = 0;
-    Timeline t = {quit_request(700), press(800, SDLK_ESCAPE)};
+    Timeline t = {press(700, SDLK_a), press(800, SDLK_ESCAPE)};
     int returned = harness_run(play_game, t, 2000, nullptr, [&] {
         if (lives < last_lives) deaths++;
         last_lives = lives;
@@ -112,7 +112,7 @@ TEST_F(Game, SixSkullDeathsThenGameOverUntilEscape) {
         }
     });
     EXPECT_EQ(returned, 1);
-    EXPECT_EQ(harness_frame, 800);  // the quit request at 700 did not end the wait
+    EXPECT_EQ(harness_frame, 800);  // the key at 700 did not end the wait
     EXPECT_EQ(deaths, 6);
     EXPECT_EQ(lives, -1);
     EXPECT_TRUE(saw_zero);
@@ -198,25 +198,51 @@ TEST_F(Game, SteeringSurvivesARestartUntilAKeyIsReleased) {
     EXPECT_EQ(ball.dx, 0);
 }
 
-TEST_F(Game, EscapeOrTheQuitRequestReturns) {
-    const Timeline ends[] = {{press(3, SDLK_ESCAPE)}, {quit_request(3)}};
-    for (const Timeline &t : ends) {
-        enter({{0, room(1, 0)}});
-        EXPECT_EQ(harness_run(play_game, t, 100), 1);
-        EXPECT_EQ(harness_frame, 3);
-        EXPECT_EQ(lives, 5);
-        harness_leave_temp_dir();
-    }
+TEST_F(Game, EscapeReturns) {
+    enter({{0, room(1, 0)}});
+    EXPECT_EQ(harness_run(play_game, {press(3, SDLK_ESCAPE)}, 100), 1);
+    EXPECT_EQ(harness_frame, 3);
+    EXPECT_EQ(lives, 5);
 }
 
-TEST_F(Game, F1WritesTheScreenAsABmp) {
+// F1 writes the screen as it was, status line and all, then says so in the status
+// line's place for about a second; after that the four fields are back.
+TEST_F(Game, F1WritesTheScreenAsABmpAndSaysSo) {
     enter({{0, room(1, 0)}});
-    harness_run(play_game, {press(3, SDLK_F1), press(5, SDLK_ESCAPE)}, 100);
+    const char *note = "SCREENSHOT SAVED AS dump.bmp";
+    SDL_Color cyan = rgb(0, 255, 255);
+    int note_from = 0, note_to = 0, fields_back = 0;
+    Uint64 before = 0;
+    harness_run(play_game, {press(20, SDLK_F1), press(200, SDLK_ESCAPE)}, 300, nullptr, [&] {
+        if (harness_frame == 20) before = harness_screen_hash();
+        if (centred_shown(note, 4, cyan)) {
+            if (!note_from) note_from = harness_frame;
+            note_to = harness_frame;
+        }
+        if (harness_frame == 150)
+            fields_back = shown("LIVES: 05  ", 1, 4) && shown("LEVEL: 01  ", 120, 4) &&
+                          shown("SCORE: 000000  ", 300, 4) && shown("TIME LEFT : 00:58  ", 600, 1);
+    });
     SDL_Surface *dump = SDL_LoadBMP("dump.bmp");
     ASSERT_NE(dump, nullptr);
     EXPECT_EQ(dump->w, 800);
     EXPECT_EQ(dump->h, 600);
+    // The saved picture shows the status line's fields, not the note.
+    SDL_Surface *same = SDL_ConvertSurface(dump, screen->format, SDL_SWSURFACE);
     SDL_FreeSurface(dump);
+    ASSERT_NE(same, nullptr);
+    SDL_Surface *was = screen;
+    screen = same;
+    int saved_fields = shown("LIVES: 05  ", 1, 4) && shown("SCORE: 000000  ", 300, 4);
+    int saved_note = centred_shown(note, 4, cyan);
+    screen = was;
+    SDL_FreeSurface(same);
+    EXPECT_TRUE(saved_fields);
+    EXPECT_FALSE(saved_note);
+    EXPECT_NE(before, 0u);
+    EXPECT_EQ(note_from, 21);
+    EXPECT_EQ(note_to - note_from + 1, NOTE_FRAMES);
+    EXPECT_TRUE(fields_back);
 }
 
 TEST_F(Game, LastLevelEndsWithTheOutro) {
@@ -259,8 +285,8 @@ TEST_F(Game, WinningGameEntersItsScoreWithLevel18) {
     ASSERT_EQ(write_highscores(highscore_file, table), 1);
     curlevel = 17;
     int prompt_at = 0;
-    Timeline t = {press(60, SDLK_ESCAPE), press(80, SDLK_a), press(81, SDLK_c), press(82, SDLK_e),
-                  press(90, SDLK_RETURN)};
+    Timeline t = {press(60, SDLK_ESCAPE), press(80, SDLK_a),      press(81, SDLK_c),
+                  press(82, SDLK_e),      press(90, SDLK_RETURN), press(120, SDLK_ESCAPE)};
     EXPECT_EQ(harness_run(play_game, t, 2000, nullptr,
                           [&] {
                               if (!prompt_at && harness_frame > 60 &&
@@ -274,4 +300,38 @@ TEST_F(Game, WinningGameEntersItsScoreWithLevel18) {
     EXPECT_EQ(table[0].score, 5);
     EXPECT_EQ(table[0].level, 18);
     EXPECT_EQ(table[1].score, 4);
+}
+
+// A won game is entered once: after its outro, name entry and table the game ends, even
+// when the ball would die in the rest of that pass with no life left. Here the last
+// level is won in its second pass with 0 lives, its ball two steps from a skull.
+TEST_F(Game, WonGameIsEnteredOnceEvenWhenTheBallWouldDieAfter) {
+    Level last = ball_under(TILE_SKULL + 1, 0, 10);
+    last.grid[14][31].code = 0;  // nothing to win
+    last.start_y += 2;           // its first step is clear, its second meets the skull
+    enter({{16, ball_under(TILE_SKULL + 1, 0, 10)}, {17, last}});
+    HighscoreEntry table[HIGHSCORE_ENTRIES];
+    memset(table, 0, sizeof table);
+    ASSERT_EQ(write_highscores(highscore_file, table), 1);
+    curlevel = 16;
+    cheat = 0;
+    // Five deaths on level 17 (F10 after the first, F2 during the fifth's pause), then
+    // the outro, the name, the table.
+    Timeline t = {press(50, SDLK_F10),     press(450, SDLK_F2),     press(700, SDLK_ESCAPE),
+                  press(720, SDLK_a),      press(722, SDLK_c),      press(724, SDLK_e),
+                  press(730, SDLK_RETURN), press(760, SDLK_ESCAPE), press(800, SDLK_RETURN),
+                  press(850, SDLK_ESCAPE), press(900, SDLK_ESCAPE)};
+    int lives_at_outro = -2;
+    EXPECT_EQ(harness_run(play_game, t, 2000, nullptr,
+                          [&] {
+                              if (harness_frame == 690) lives_at_outro = lives;
+                          }),
+              1);
+    cheat = 0;
+    EXPECT_EQ(lives_at_outro, 0);
+    EXPECT_EQ(harness_frame, 760) << "the game went on after the won game's table";
+    ASSERT_EQ(read_highscores(highscore_file, table), 1);
+    EXPECT_STREQ(table[0].name, "ace");
+    EXPECT_EQ(table[0].level, 18);
+    EXPECT_EQ(table[1].level, 0) << "a second entry for the same game";
 }

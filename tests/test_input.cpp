@@ -7,7 +7,10 @@
 #include "harness.h"
 #include "play/ball.h"
 #include "play/game.h"
+#include "rooms.h"
 #include "screens/codes.h"
+#include "screens/highscores.h"
+#include "screens/intro_outro.h"
 #include "screens/menu.h"
 #include "shell/clock.h"
 #include "shell/display.h"
@@ -101,6 +104,100 @@ TEST(Gamepad, TranslatesIntoArrowKeysReturnEscapeAndPause) {
     reset_gamepad();
 }
 
+// In play the pad steers as the keyboard does: the vertical directions send nothing, so
+// a wobble down and back while holding left cannot release the steering key; only the
+// horizontal direction coming back to the centre does.
+TEST(Gamepad, InPlayOnlyTheHorizontalDirectionsSendKeys) {
+    struct Step {
+        SDL_Event in;
+        const char *out;
+    } steps[] = {
+        {axis(0, -20000), "+left"},
+        {axis(1, 25000), ""},
+        {axis(1, 0), ""},
+        {axis(1, -30000), ""},
+        {axis(0, -2000), "-left"},
+        {axis(1, 0), ""},
+        {hat(SDL_HAT_LEFT), "+left"},
+        {hat(SDL_HAT_LEFTDOWN), ""},
+        {hat(SDL_HAT_LEFT), ""},
+        {hat(SDL_HAT_LEFTUP), ""},
+        {hat(SDL_HAT_RIGHTUP), "-left +right"},
+        {hat(SDL_HAT_UP), "-right"},
+        {hat(SDL_HAT_CENTERED), ""},
+        {button(0, 1), "+return"},
+    };
+    harness_init();
+    reset_gamepad();
+    int was = gamepad_steers(1);
+    for (const Step &s : steps) {
+        SDL_Event got[8];
+        int n = translate_gamepad(s.in, got, 8);
+        EXPECT_EQ(keys(got, n), s.out);
+    }
+    gamepad_steers(was);
+    reset_gamepad();
+}
+
+// Through the real loop: left held on the stick, wobbled down past the dead zone and back
+// on the stick and on the hat, keeps the ball moving left; the menu still takes Down.
+TEST(Gamepad, WobbleDownWhileSteeringKeepsTheBallMoving) {
+    harness_init();
+    ASSERT_FALSE(harness_enter_game_dir({{0, room(2, 0)}}).empty());
+    reset_gamepad();
+    curlevel = 0;
+    ball.dx = 0;
+    int dx_after_stick = 0, dx_after_hat = 0, dx_centred = -5;
+    auto send = [](SDL_Event e) { SDL_PushEvent(&e); };
+    harness_run(play_game, {press(200, SDLK_ESCAPE)}, 300, nullptr, [&] {
+        switch (harness_frame) {
+            case 10:
+                send(axis(0, -20000));
+                break;
+            case 12:
+                send(axis(1, 20000));
+                break;
+            case 14:
+                send(axis(1, 0));
+                break;
+            case 20:
+                dx_after_stick = ball.dx;
+                break;
+            case 30:
+                send(axis(0, 0));
+                break;
+            case 40:
+                send(hat(SDL_HAT_LEFT));
+                break;
+            case 42:
+                send(hat(SDL_HAT_LEFTDOWN));
+                break;
+            case 44:
+                send(hat(SDL_HAT_LEFT));
+                break;
+            case 50:
+                dx_after_hat = ball.dx;
+                break;
+            case 60:
+                send(hat(SDL_HAT_CENTERED));
+                break;
+            case 70:
+                dx_centred = ball.dx;
+                break;
+            default:
+                break;
+        }
+    });
+    harness_leave_temp_dir();
+    EXPECT_EQ(dx_after_stick, -1);
+    EXPECT_EQ(dx_after_hat, -1);
+    EXPECT_EQ(dx_centred, 0);
+    // Outside play the stick's Down is the menu's again.
+    SDL_Event got[8];
+    EXPECT_EQ(keys(got, translate_gamepad(axis(1, 20000), got, 8)), "+down");
+    reset_gamepad();
+}
+
 // Pushed into SDL's queue like a real pad's events, they reach the screens as keys: the
 // hat steers the ball in play, Start pauses it and the first button resumes.
 TEST(Gamepad, PadEventsReachPlayAsKeys) {
@@ -150,11 +247,12 @@ TEST(Gamepad, PadEventsReachPlayAsKeys) {
 }
 
 // F11 and Alt+Return switch between window and full screen; no screen sees them, so the
-// code entry types nothing for them and a plain Return still confirms.
+// code entry types nothing for them, and a Return after the switch confirms even when
+// Alt's release was lost in the switch.
 TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
     harness_init();
     ASSERT_EQ(display_fullscreen, 0);
-    int after_f11 = -1, after_alt_return = -1;
+    int after_f11 = -1, after_alt_return = -1, held_after_switch = 0;
     curpasswd[0] = 0;
     Timeline code = {press(10, SDLK_m), press(11, SDLK_o), press(12, SDLK_o), press(13, SDLK_n)};
     int returned = harness_run(enter_code, code, 200, nullptr, [&] {
@@ -169,14 +267,31 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
             case 30:
                 after_f11 = display_fullscreen;
                 break;
+            case 39: {
+                e = key_with(SDLK_LALT, SDL_KEYDOWN, KMOD_NONE), SDL_PushEvent(&e);
+                // SDL counts Alt and Return as held while they are down.
+                Uint8 *held = SDL_GetKeyState(nullptr);
+                held[SDLK_LALT] = held[SDLK_RETURN] = SDL_PRESSED;
+                break;
+            }
             case 40:
                 e = key_with(SDLK_RETURN, SDL_KEYDOWN, KMOD_LALT), SDL_PushEvent(&e);
                 break;
-            case 50:
-                after_alt_return = display_fullscreen;
+            case 45:
+                // Alt's release never reached the window, and SDL still reads it as held
+                // (from the keyboard, as the focus came back after the switch).
+                SDL_SetModState(KMOD_LALT);
                 break;
+            case 50: {
+                after_alt_return = display_fullscreen;
+                int n = 0;
+                const Uint8 *held = SDL_GetKeyState(&n);
+                for (int k = 0; k < n; k++)
+                    held_after_switch += held[k];
+                break;
+            }
             case 60:
-                e = key_with(SDLK_RETURN, SDL_KEYDOWN, KMOD_NONE), SDL_PushEvent(&e);
+                e = key_with(SDLK_RETURN, SDL_KEYDOWN, SDL_GetModState()), SDL_PushEvent(&e);
                 break;
             default:
                 break;
@@ -184,7 +299,9 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
     });
     EXPECT_EQ(after_f11, 1);
     EXPECT_EQ(after_alt_return, 0);
-    EXPECT_EQ(returned, 1) << "plain Return did not confirm the code";
+    EXPECT_EQ(held_after_switch, 0) << "SDL counts a key as held after the switch";
+    EXPECT_EQ(returned, 1) << "a Return after the switch did not confirm the code";
+    EXPECT_EQ(display_fullscreen, 0) << "a Return after the switch switched again";
     EXPECT_STREQ(curpasswd, "moon") << "a display key was typed";
     curpasswd[0] = 0;
     set_display_mode(0);
@@ -252,4 +369,63 @@ TEST(DisplayKeys, FocusEventsOfTheSwitchItselfAreDropped) {
     ASSERT_EQ(poll_event(&e), 1);
     EXPECT_EQ(e.type, SDL_ACTIVEEVENT);
     set_display_mode(0);
+}
+
+namespace {
+// The screens with their ways in: a body to run, the keys that lead to the screen and
+// the frame at which the close request comes, when the screen is on.
+struct CloseCase {
+    const char *screen;
+    std::vector<std::pair<int, Level>> levels;  // a game directory, when not empty
+    int table_of_zeros;                         // a table that a game of 0 points enters
+    std::function<void()> body;
+    Timeline keys;
+    int close_at;
+};
+}  // namespace
+
+// The window's close button ends the program from every screen at once with status 0,
+// as a quit signal does (the program's own end shuts everything down); nothing of the
+// screen is saved on the way.
+TEST(CloseButton, EndsTheProgramFromEveryScreen) {
+    harness_init();
+    const Level skull = ball_under(TILE_SKULL + 1, 1, 0);
+    Level last = room(0, 10);
+    last.grid[14][31].code = 0;  // won in its first pass
+    auto from_level = [](int index) { return [index] { curlevel = index, play_game(); }; };
+    const CloseCase cases[] = {
+        {"intro", {}, 0, intro, {}, 20},
+        {"how to play", {}, 0, how_to_play, {}, 20},
+        {"menu", {}, 0, main_menu, {press(2, SDLK_SPACE)}, 20},
+        {"code entry", {}, 0, enter_code, {press(5, SDLK_m), press(6, SDLK_o)}, 20},
+        {"high-score table", {}, 0, high_score, {}, 50},
+        {"play", {{0, room(2, 0)}}, 0, from_level(0), {press(5, SDLK_LEFT)}, 20},
+        {"pause", {{0, room(2, 0)}}, 0, from_level(0), {press(5, SDLK_p)}, 20},
+        {"death picture", {{0, room(2, 0)}}, 0, from_level(0), {press(5, SDLK_TAB)}, 20},
+        {"game over", {{0, skull}}, 0, from_level(0), {}, 700},
+        {"name entry", {{0, skull}}, 1, from_level(0), {press(690, SDLK_a)}, 700},
+        {"outro", {{17, last}}, 0, from_level(17), {}, 40},
+    };
+    for (const CloseCase &c : cases) {
+        SCOPED_TRACE(c.screen);
+        if (!c.levels.empty()) {
+            ASSERT_FALSE(harness_enter_game_dir(c.levels).empty());
+        }
+        if (c.table_of_zeros) {
+            HighscoreEntry t[HIGHSCORE_ENTRIES] = {};
+            ASSERT_EQ(write_highscores(highscore_file, t), 1);
+        }
+        std::string table = harness_read_file(highscore_file);
+        curpasswd[0] = 0;
+        ball.dx = 0;
+        done = 0;
+        Timeline t = c.keys;
+        t.push_back(quit_request(c.close_at));
+        EXPECT_EQ(harness_run(c.body, t, c.close_at + 200), 0);
+        EXPECT_EQ(harness_end_status, 0);
+        EXPECT_LE(harness_frame, c.close_at + 1);
+        EXPECT_EQ(harness_read_file(highscore_file), table);
+        EXPECT_STREQ(curpasswd, "");
+        if (!c.levels.empty()) harness_leave_temp_dir();
+    }
 }

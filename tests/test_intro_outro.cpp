@@ -71,7 +71,7 @@ TEST_F(Screens, OnlyAKeyPressEndsTheIntro) {
         int ends_at;
     } cases[] = {
         {{press(1, SDLK_SPACE)}, 1},
-        {{release(1, SDLK_a), quit_request(2), {3, SDL_MOUSEMOTION, SDLK_UNKNOWN}, press(6, SDLK_a)}, 6},
+        {{release(1, SDLK_a), {3, SDL_MOUSEMOTION, SDLK_UNKNOWN}, press(6, SDLK_a)}, 6},
         {{press(4, SDLK_ESCAPE)}, 4},
         {{press(4, SDLK_RETURN)}, 4},
         {{release(2, SDLK_RETURN), press(9, SDLK_LEFT)}, 9},
@@ -147,8 +147,8 @@ TEST_F(Screens, OutroShowsItsLinesOverThePictureInOnePush) {
 TEST_F(Screens, OutroLeavesOnEscapeOnlyAndRestsWhileIdle) {
     done = 0;
     std::map<int, Uint32> ticks;
-    Timeline t = {press(1, SDLK_a),        press(2, SDLK_RETURN), quit_request(3),
-                  release(4, SDLK_ESCAPE), press(5, SDLK_SPACE),  press(12, SDLK_ESCAPE)};
+    Timeline t = {press(1, SDLK_a), press(2, SDLK_RETURN), release(4, SDLK_ESCAPE), press(5, SDLK_SPACE),
+                  press(12, SDLK_ESCAPE)};
     ASSERT_EQ(harness_run(outro, t, 100, nullptr, [&] { ticks[harness_frame] = fake_ticks_ms; }), 1);
     EXPECT_EQ(harness_frame, 12);
     EXPECT_EQ(done, 1);

@@ -122,28 +122,23 @@ TEST_F(Menu, SelectionMovesWithoutWrapping) {
     }
 }
 
-TEST_F(Menu, EscapeCloseAndTheQuitEntryLeave) {
+TEST_F(Menu, EscapeAndTheQuitEntryLeave) {
     struct {
         std::vector<SDLKey> keys;
-        int quit_event;  // SDL_KEYDOWN with key, or SDL_QUIT
         SDLKey key;
     } cases[] = {
-        {{}, SDL_KEYDOWN, SDLK_ESCAPE},
-        {{SDLK_DOWN}, SDL_KEYDOWN, SDLK_ESCAPE},
-        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, SDL_KEYDOWN, SDLK_ESCAPE},
-        {{SDLK_DOWN, SDLK_DOWN}, SDL_QUIT, SDLK_UNKNOWN},
-        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, SDL_KEYDOWN, SDLK_RETURN},
+        {{}, SDLK_ESCAPE},
+        {{SDLK_DOWN}, SDLK_ESCAPE},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, SDLK_ESCAPE},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, SDLK_RETURN},
     };
     for (auto &c : cases) {
         int f;
         Timeline t = after_intro(c.keys, &f);
-        t.push_back({f, c.quit_event, c.key});
+        t.push_back(press(f, c.key));
         EXPECT_EQ(harness_run(main_menu, t, f + 50), 1) << c.keys.size() << " " << c.key;
         EXPECT_EQ(harness_frame, f);  // in the very pass that took the event
     }
-    // The intro ignores the close request; the menu after it does not.
-    EXPECT_EQ(harness_run(main_menu, {quit_request(1), press(2, SDLK_SPACE), quit_request(3)}, 50), 1);
-    EXPECT_EQ(harness_frame, 3);
 }
 
 // The intro comes back in the 502nd frame after the last key press; releases and mouse

@@ -3,12 +3,14 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "harness.h"
 #include "play/game.h"
+#include "rooms.h"
 #include "screens/highscores.h"
 #include "screens/name_entry.h"
 #include "screens/text_field.h"
@@ -238,8 +240,10 @@ TEST_F(NameEntry, KeysWithoutACharacterTypeNothing) {
                            SDLK_KP7,    SDLK_CAPSLOCK, SDLK_LSUPER, SDLK_INSERT, SDLK_HOME};
     Timeline t;
     int f = 1;
-    for (SDLKey k : keys)
-        t.push_back(press(f++, k));
+    for (SDLKey k : keys) {
+        t.push_back(press(f, k));
+        t.push_back(release(f++, k));
+    }
     t.push_back(press(f, SDLK_RETURN));
     ASSERT_EQ(harness_run([] { manage_score(); }, t, 1000), 1);
     HighscoreEntry after[HIGHSCORE_ENTRIES];
@@ -264,4 +268,91 @@ TEST(TextField, TakesACharacterOnlyWhileTheTextFits) {
     EXPECT_STREQ(field.typed, "abx");
     ASSERT_EQ(TTF_SizeText(font, "WWWWWWWWWWWWWWWWWWW", &w, &h), 0);
     EXPECT_LE(HIGHSCORE_NAME_X + w, HIGHSCORE_SCORE_X);
+}
+
+namespace {
+// A game in a directory of its own whose table holds ten old entries of 0 points (so a
+// game of 0 points takes place 0), on a level where nothing happens by itself.
+struct LostGame : testing::Test {
+    void SetUp() override {
+        harness_init();
+        ASSERT_FALSE(harness_enter_game_dir({{0, room(2, 0)}}).empty());
+        HighscoreEntry t[HIGHSCORE_ENTRIES];
+        fill(t, zeros);
+        ASSERT_EQ(write_highscores(highscore_file, t), 1);
+        curlevel = 0;
+    }
+    void TearDown() override { harness_leave_temp_dir(); }
+};
+
+// Six balls given up with Tab, one after each death's pause, from frame 10 on: the last
+// at frame 560, its death's picture until frame 660.
+Timeline give_up_all() {
+    Timeline t;
+    for (int i = 0; i < 6; i++)
+        t.push_back(press(10 + 110 * i, SDLK_TAB));
+    return t;
+}
+}  // namespace
+
+// Keys pressed during the last death's picture wait in the queue for play, but the
+// name entry starts without them: a Return there would store a nameless entry at once,
+// and a key held from then types nothing when it is let go.
+TEST_F(LostGame, KeysPressedBeforeTheNameEntryAreNotTyped) {
+    int over_at = 0;
+    Timeline t = give_up_all();
+    for (ScriptEvent e :
+         {press(600, SDLK_RETURN), press(610, SDLK_x), release(700, SDLK_x), press(710, SDLK_b),
+          press(712, SDLK_o), press(720, SDLK_RETURN), press(760, SDLK_ESCAPE)})
+        t.push_back(e);
+    EXPECT_EQ(harness_run(play_game, t, 2000, nullptr,
+                          [&] {
+                              if (!over_at && lives < 0) over_at = harness_frame;
+                          }),
+              1);
+    EXPECT_GT(over_at, 610) << "the keys did not come during the last death";
+    HighscoreEntry after[HIGHSCORE_ENTRIES];
+    ASSERT_EQ(read_highscores(highscore_file, after), 1);
+    EXPECT_STREQ(after[0].name, "bo");
+    EXPECT_STREQ(after[1].name, "old0");
+    EXPECT_STREQ(after[9].name, "old8");
+}
+
+// After the name, the table shows the new entry in its place in yellow, well readable on
+// black, and the game ends on Escape there.
+TEST_F(LostGame, TheTableShowsTheNewEntryMarkedUntilEscape) {
+    HighscoreEntry t[HIGHSCORE_ENTRIES];
+    fill(t, falling);
+    t[9].score = 0;  // place 9 for a game of 0 points
+    ASSERT_EQ(write_highscores(highscore_file, t), 1);
+    const SDL_Color yellow = rgb(255, 255, 0), white_row = rgb(255, 255, 255);
+    // The contrast of the mark's colour with black, as WCAG 2 reckons it.
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4); };
+    double lum = 0.2126 * linear(yellow.r / 255.0) + 0.7152 * linear(yellow.g / 255.0) +
+                 0.0722 * linear(yellow.b / 255.0);
+    EXPECT_GE((lum + 0.05) / 0.05, 4.5);
+    int marked = 0, other = 0, returned_at = 0;
+    Timeline keys = give_up_all();
+    for (ScriptEvent e :
+         {press(700, SDLK_a), press(702, SDLK_l), press(710, SDLK_RETURN), press(900, SDLK_ESCAPE)})
+        keys.push_back(e);
+    EXPECT_EQ(harness_run(
+                  [&] {
+                      play_game();
+                      returned_at = harness_frame;
+                  },
+                  keys, 2000, nullptr,
+                  [&] {
+                      if (harness_frame != 890) return;
+                      char row[32];
+                      snprintf(row, sizeof row, "%-20s", "al");
+                      marked = harness_text_shown(row, HIGHSCORE_NAME_X, 300 + 18 * 9, yellow) &&
+                               harness_text_shown("000000", HIGHSCORE_SCORE_X, 300 + 18 * 9, yellow);
+                      snprintf(row, sizeof row, "%-20s", "old8");
+                      other = harness_text_shown(row, HIGHSCORE_NAME_X, 300 + 18 * 8, white_row);
+                  }),
+              1);
+    EXPECT_TRUE(marked) << "the new entry is not shown marked in its row";
+    EXPECT_TRUE(other) << "the other rows are not shown as usual";
+    EXPECT_EQ(returned_at, 900);
 }

@@ -149,10 +149,9 @@ TEST_F(Pause, FocusLossPausesUntilAKey) {
     }
 }
 
-// Escape and the close button leave the paused game for the menu; M switches the sound
-// and the panel says so.
-TEST_F(Pause, EscapeOrCloseLeavesAndMSwitchesTheSound) {
-    for (ScriptEvent leave : {press(300, SDLK_ESCAPE), quit_request(300)}) {
+// Escape leaves the paused game for the menu; M switches the sound and the panel says so.
+TEST_F(Pause, EscapeLeavesAndMSwitchesTheSound) {
+    for (ScriptEvent leave : {press(300, SDLK_ESCAPE)}) {
         int off_shown = 0, on_shown = 0, muted = 0;
         play({press(50, SDLK_p), press(100, SDLK_m), press(200, SDLK_m), leave}, 1000, [&] {
             if (harness_frame == 150) {
@@ -161,7 +160,7 @@ TEST_F(Pause, EscapeOrCloseLeavesAndMSwitchesTheSound) {
             }
             if (harness_frame == 250) on_shown = centred_shown("SOUND ON", PAUSE_SOUND_Y, rgb(0, 255, 255));
         });
-        EXPECT_EQ(returned, 1) << "the game did not end on " << (leave.type == SDL_QUIT ? "quit" : "Escape");
+        EXPECT_EQ(returned, 1) << "the game did not end on Escape";
         EXPECT_TRUE(muted);
         EXPECT_TRUE(off_shown);
         EXPECT_TRUE(on_shown);

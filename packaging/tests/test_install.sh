@@ -107,13 +107,15 @@ launch --scale 2 --help
 [ "$rc" -eq 0 ] && contains "$out" "usage :" || fail "--scale 2 --help: status $rc: $out"
 launch --scale 2 "--help x"
 [ "$rc" -eq 0 ] && [ "$out" = "unknown option, try --help" ] || fail "--scale changed the other arguments: $out"
-for bad in 0 17 two ""; do
+# A factor that is none is refused with the launcher's usage and status 2, before the game runs.
+for bad in 0 -1 abc 1.5 99 17 two ""; do
     launch --scale "$bad" --help
-    [ "$rc" -eq 1 ] && contains "$out" "--scale needs a factor" && ! contains "$out" "usage :" ||
-        fail "--scale '$bad': status $rc: $out"
+    [ "$rc" -eq 2 ] && contains "$out" "--scale needs a factor" && contains "$out" "usage: xzarnok [--scale N]" &&
+        ! contains "$out" "usage :" || fail "--scale '$bad': status $rc: $out"
 done
 launch --scale
-[ "$rc" -eq 1 ] && contains "$out" "--scale needs a factor" || fail "--scale without a factor: status $rc: $out"
+[ "$rc" -eq 2 ] && contains "$out" "--scale needs a factor" && contains "$out" "usage: xzarnok [--scale N]" ||
+    fail "--scale without a factor: status $rc: $out"
 
 # A player's own data/font is kept (with a message); the game then runs in the per-user directory,
 # finds no font there and ends with its own status 2.

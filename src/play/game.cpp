@@ -11,6 +11,7 @@
 #include "play/upcalls.h"
 #include "shell/clock.h"
 #include "shell/display.h"
+#include "shell/input.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
 #include "shell/text.h"
@@ -169,8 +170,8 @@ static void draw_pause_panel() {
 static SDL_Surface *under;
 
 // Holds everything the player can lose by (the ball, the animations, the timer and the
-// music) under the pause panel until P, Pause or Return; Escape or the window's close
-// button leave for the menu. No frame is counted meanwhile, so play resumes exactly.
+// music) under the pause panel until P, Pause or Return; Escape leaves for the menu. No
+// frame is counted meanwhile, so play resumes exactly.
 
 static void pause_game() {
     pause_sounds();
@@ -187,10 +188,6 @@ static void pause_game() {
     for (int paused = 1; paused && !stop_requested;) {
         SDL_Event event;
         if (!poll_event_idle(&event)) continue;
-        if (event.type == SDL_QUIT) {
-            done = 1;
-            break;
-        }
         if (event.type != SDL_KEYDOWN) continue;
         switch (event.key.keysym.sym) {
             case SDLK_p:
@@ -219,6 +216,34 @@ static void pause_game() {
     resume_sounds();
 }
 
+// Frames left of the note that F1 saved the screen, shown in the status line's place.
+static int note_frames = 0;
+
+// Clears the status line (and pushes it) for its fields or the note to be drawn afresh.
+static void clear_status_line() {
+    SDL_Rect line = {0, 0, SCREEN_W, STATUS_LINE_H};
+    if (screen) SDL_FillRect(screen, &line, 0);
+    push_rect(line);
+}
+
+// Saves the screen as dump.bmp, then says in the status line whether it worked; the
+// note covers the status fields until it ends, so the saved picture stays without it.
+static void save_screenshot() {
+    int saved = screen && SDL_SaveBMP(screen, "dump.bmp") == 0;
+    clear_status_line();
+    put_text_centered(saved ? "SCREENSHOT SAVED AS dump.bmp" : "THE SCREENSHOT COULD NOT BE SAVED", 4,
+                      saved ? rgb(0, 255, 255) : rgb(255, 0, 0), 0);
+    note_frames = NOTE_FRAMES;
+}
+
+// Ends the screenshot's note at once, if one is shown; 1 when one was.
+static int end_note() {
+    if (!note_frames) return 0;
+    note_frames = 0;
+    clear_status_line();
+    return 1;
+}
+
 // 1 for the window losing the input focus or being iconified.
 static int focus_lost(const SDL_Event &event) {
     return event.type == SDL_ACTIVEEVENT && !event.active.gain &&
@@ -227,10 +252,6 @@ static int focus_lost(const SDL_Event &event) {
 
 // The play keys; skip is set by the level-skip cheat.
 static void handle_event(const SDL_Event &event, int *skip) {
-    if (event.type == SDL_QUIT) {
-        done = 1;
-        return;
-    }
     if (focus_lost(event)) {
         pause_game();
         return;
@@ -242,7 +263,7 @@ static void handle_event(const SDL_Event &event, int *skip) {
     if (event.type != SDL_KEYDOWN) return;
     switch (event.key.keysym.sym) {
         case SDLK_F1:
-            if (screen) SDL_SaveBMP(screen, "dump.bmp");  // a failure is ignored
+            save_screenshot();
             break;
         case SDLK_F2:
             if (cheat) *skip = 1;
@@ -281,15 +302,49 @@ static void handle_event(const SDL_Event &event, int *skip) {
     }
 }
 
+// The value each status field last showed; -1 draws the field in the next pass.
+struct StatusShown {
+    int lives, level, score, time;
+};
+
+// Redraws the status fields whose value changed, in the order lives, level, score, time.
+static void draw_status(StatusShown *shown) {
+    if (lives != shown->lives) {
+        // The lives box with its two blanks reaches past x 120: it stops where the
+        // level field starts, so that a redraw never covers the level's first letter.
+        SDL_Rect lives_area = {0, 0, 120, 24};
+        snprintf(outtxt, sizeof outtxt, "LIVES: %02d  ", lives);
+        if (screen) SDL_SetClipRect(screen, &lives_area);
+        put_text(outtxt, 1, 4, white, 1);
+        if (screen) SDL_SetClipRect(screen, nullptr);
+        shown->lives = lives;
+    }
+    if (curlevel != shown->level) {
+        snprintf(outtxt, sizeof outtxt, "LEVEL: %02d  ", curlevel);
+        put_text(outtxt, 120, 4, white, 1);
+        shown->level = curlevel;
+    }
+    if (score != shown->score) {
+        draw_score_field();
+        shown->score = score;
+    }
+    if (timer != shown->time) {
+        draw_time_field();
+        shown->time = timer;
+    }
+}
+
 void play_game() {
+    int pad_was = gamepad_steers(1);
+    note_frames = 0;
     done = 0;
     lives = START_LIVES;
     score = 0;
     if (screen) SDL_FillRect(screen, nullptr, 0);
     load_newlevel(curlevel, &level);
     curlevel++;
-    // The value each status field last showed; -1 draws every field in the first pass.
-    int shown_lives = -1, shown_level = -1, shown_score = -1, shown_time = -1;
+    const StatusShown afresh = {-1, -1, -1, -1};
+    StatusShown shown = afresh;
     int skip = 0;
 
     while (!done && !stop_requested) {
@@ -299,45 +354,30 @@ void play_game() {
         WaitFrame();
         keep_level_music();
 
-        if (lives != shown_lives) {
-            // The lives box with its two blanks reaches past x 120: it stops where the
-            // level field starts, so that a redraw never covers the level's first letter.
-            SDL_Rect lives_area = {0, 0, 120, 24};
-            snprintf(outtxt, sizeof outtxt, "LIVES: %02d  ", lives);
-            if (screen) SDL_SetClipRect(screen, &lives_area);
-            put_text(outtxt, 1, 4, white, 1);
-            if (screen) SDL_SetClipRect(screen, nullptr);
-            shown_lives = lives;
+        // The status fields wait under the screenshot's note; when it ends, all redraw.
+        if (note_frames && --note_frames == 0) {
+            clear_status_line();
+            shown = afresh;
         }
-        if (curlevel != shown_level) {
-            snprintf(outtxt, sizeof outtxt, "LEVEL: %02d  ", curlevel);
-            put_text(outtxt, 120, 4, white, 1);
-            shown_level = curlevel;
-        }
-        if (score != shown_score) {
-            draw_score_field();
-            shown_score = score;
-        }
-        if (timer != shown_time) {
-            draw_time_field();
-            shown_time = timer;
-        }
+        if (!note_frames) draw_status(&shown);
 
         if (timer <= 0) kill_zarnok();
 
         if (level_won() || skip) {
+            skip = 0;
+            if (end_note()) shown = afresh;
             end_level();
             if (curlevel == level_count()) {
                 // A won game earns its place in the table as a lost one does, with the
                 // last level's number: the name entry follows the outro on its screen.
+                // The game ends there, before anything more of the pass can happen.
                 show_outro();
                 offer_name_entry();
                 done = 1;
-            } else {
-                load_newlevel(curlevel, &level);
-                curlevel++;
+                continue;
             }
-            skip = 0;
+            load_newlevel(curlevel, &level);
+            curlevel++;
         }
 
         move_ball(&ball, &level);
@@ -348,4 +388,5 @@ void play_game() {
 
         if (lives < 0) game_over();
     }
+    gamepad_steers(pad_was);
 }

@@ -5,6 +5,9 @@
 
 // A game's lives at its start, and the frames a death pauses play for.
 enum { START_LIVES = 5, DEATH_PAUSE_FRAMES = 100 };
+// The status line's height, and how long the note that F1 saved the screen stays in its
+// place: 64 frames, about a second at the game's pace.
+enum { STATUS_LINE_H = 24, NOTE_FRAMES = 64 };
 
 // Before a game: the start level's index. During a game: the level's number from 1.
 extern int curlevel;

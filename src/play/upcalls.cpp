@@ -3,6 +3,7 @@
 #include "play/upcalls.h"
 
 #include "screens/codes.h"
+#include "screens/highscores.h"
 #include "screens/intro_outro.h"
 #include "screens/name_entry.h"
 
@@ -12,6 +13,11 @@ const char *level_code(int index) {
     return index >= 0 && index < numpassword && passwd[index] ? passwd[index] : "";
 }
 
-int offer_name_entry() { return manage_score(); }
+int offer_name_entry() {
+    if (!manage_score()) return 0;
+    // The player sees the new entry in its place, until Escape.
+    high_score_marked(entered_place);
+    return 1;
+}
 
 void show_outro() { outro(); }

@@ -7,8 +7,8 @@
 int level_count();
 // The code word of the level with index index, or "" for an index without one.
 const char *level_code(int index);
-// Offers the name entry after a lost game: 1 when a name was entered, 0 when the score
-// earned no place in the table.
+// Offers the name entry at the end of a game, then shows the table with the new entry
+// marked until Escape: 1 when a name was entered, 0 when the score earned no place.
 int offer_name_entry();
 // The closing screen after the last level; returns when the player leaves it.
 void show_outro();

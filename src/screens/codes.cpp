@@ -9,6 +9,7 @@
 #include "screens/text_field.h"
 #include "shell/clock.h"
 #include "shell/display.h"
+#include "shell/input.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
@@ -18,8 +19,7 @@ const char *passwd[18] = {"plume", "gondola", "harvest",  "cloud", "ribbon",   "
 int numpassword = 18;
 char curpasswd[100];
 
-// How long the answer to Return stays up, in frames: about a second.
-enum { ANSWER_FRAMES = 33, ANSWER_Y = 340 };
+enum { ANSWER_Y = 340 };
 
 // The level index of a code, or -1 when no level has it (the last match wins).
 static int code_level(const char *code) {
@@ -30,7 +30,8 @@ static int code_level(const char *code) {
 }
 
 // Shows under the field what Return did with the typed code, over the falling stars,
-// for about a second. No event is read meanwhile: keys pressed wait for the menu.
+// for about a second and a half. No event is read meanwhile: keys pressed wait for the
+// menu.
 static void show_answer(const char *typed) {
     char text[64];
     SDL_Color colour = rgb(0, 255, 255);
@@ -70,6 +71,8 @@ void enter_code() {
     draw_picture("./data/art/code.bmp");
     push_screen();
     init_bgfx(310, 130, SCREEN_W, SCREEN_H);
+    // Only keys pressed on this screen are typed into it.
+    flush_events();
 
     while (!done && !stop_requested) {
         draw_text_field(&field);

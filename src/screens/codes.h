@@ -12,3 +12,6 @@ extern char curpasswd[100];
 int get_password_level();
 // The code-entry screen.
 void enter_code();
+// How long the answer to Return stays up: 96 frames, about a second and a half at the
+// game's pace (every other frame sleeps to 30 ms after the one before).
+enum { ANSWER_FRAMES = 96 };

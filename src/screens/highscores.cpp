@@ -96,7 +96,17 @@ static SDL_Color fade_colour(int step) {
     return rgb(v, v, v);
 }
 
-void high_score() {
+// The row just entered fades in through yellows instead of greys, up to (255, 255, 0):
+// 19.6 : 1 against black, and (238, 238, 0) for the first row, 17 : 1.
+static SDL_Color marked_colour(int step) {
+    SDL_Color c = fade_colour(step);
+    c.b = 0;
+    return c;
+}
+
+void high_score() { high_score_marked(-1); }
+
+void high_score_marked(int marked) {
     HighscoreEntry table[HIGHSCORE_ENTRIES];
     int fade[HIGHSCORE_ENTRIES] = {0};
     int frame = 1;
@@ -113,7 +123,7 @@ void high_score() {
         if (frame <= 99) {
             int r = frame / 10;
             frame++;
-            SDL_Color c = fade_colour(fade[r]);
+            SDL_Color c = r == marked ? marked_colour(fade[r]) : fade_colour(fade[r]);
             int y = 300 + 18 * r;
             // A name from an old or hand-edited file is cut at the score column.
             SDL_Rect name_column = {HIGHSCORE_NAME_X, (Sint16)y, HIGHSCORE_SCORE_X - HIGHSCORE_NAME_X, 24};

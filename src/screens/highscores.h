@@ -22,3 +22,5 @@ int read_highscores(const char *path, HighscoreEntry table[HIGHSCORE_ENTRIES]);
 int write_highscores(const char *path, const HighscoreEntry table[HIGHSCORE_ENTRIES]);
 // The high-score screen.
 void high_score();
+// The same with row marked (0..9) drawn in yellow: the entry a player has just made.
+void high_score_marked(int marked);

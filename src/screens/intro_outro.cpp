@@ -58,17 +58,14 @@ static const OutroLine outro_lines[] = {
     {"and the forgotton rest ...", 255, 0, 0, 50, 575},
 };
 
-int how_to_play() {
+void how_to_play() {
     show_picture("./data/art/screen01.bmp");
     while (!stop_requested) {
         WaitFrame();
         keep_music(mus_title, MUSIC_VOLUME_TITLE);
         SDL_Event e;
-        if (!poll_event(&e)) continue;
-        if (e.type == SDL_QUIT) return 1;
-        if (e.type == SDL_KEYDOWN) return 0;
+        if (poll_event(&e) && e.type == SDL_KEYDOWN) return;
     }
-    return 0;
 }
 
 void outro() {

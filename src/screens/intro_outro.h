@@ -4,7 +4,6 @@
 // Cycles the three intro pictures until a key is pressed.
 void intro();
 // Shows the how-to-play page (the intro's second picture) until a key is pressed.
-// Returns 1 when the window's close request ended it instead.
-int how_to_play();
+void how_to_play();
 // Shows the closing screen with the end music until Escape; leaves done at 1.
 void outro();

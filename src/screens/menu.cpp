@@ -138,7 +138,6 @@ void main_menu() {
         }
         SDL_Event e;
         if (!poll_event(&e)) continue;
-        if (e.type == SDL_QUIT) quit = 1;
         if (e.type != SDL_KEYDOWN) continue;
         idle = 0;
         switch (e.key.keysym.sym) {
@@ -158,7 +157,7 @@ void main_menu() {
                 }
                 break;
             case SDLK_F1:
-                quit = how_to_play();
+                how_to_play();
                 restore_menu(&redraw);
                 break;
             case SDLK_m:

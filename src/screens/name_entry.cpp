@@ -6,6 +6,7 @@
 #include "play/game.h"
 #include "screens/text_field.h"
 #include "shell/clock.h"
+#include "shell/input.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
 #include "shell/text.h"
@@ -22,6 +23,9 @@ static int take_name(char name[100]) {
     TextField field;
     init_text_field(&field, 0, SCREEN_W, 470, rgb(0, 0, 238), 19);
     field.max_w = HIGHSCORE_SCORE_X - HIGHSCORE_NAME_X;  // the name ends before the score column
+    // Keys pressed before the prompt appeared (a Return during the death picture) are
+    // not the name's: they would store an empty name at once.
+    flush_events();
     while (!stop_requested) {
         keep_music(mus_end, MUSIC_VOLUME_TITLE);
         draw_text_field(&field);
@@ -39,8 +43,11 @@ static int take_name(char name[100]) {
     return 0;
 }
 
+int entered_place = -1;
+
 int manage_score() {
     HighscoreEntry table[HIGHSCORE_ENTRIES];
+    entered_place = -1;
     read_highscores(highscore_file, table);
     int place = highscore_place(table, score);
     if (place == HIGHSCORE_ENTRIES) return 0;
@@ -63,5 +70,6 @@ int manage_score() {
 
     // A failed write keeps the old file whole; the game goes on as after a saved entry.
     write_highscores(highscore_file, table);
+    entered_place = place;
     return 1;
 }

@@ -7,3 +7,5 @@ int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int points);
 // Offers the name entry when score earns a place: 1 when a name was entered (the file
 // is written back when it can be; a failed write keeps the old file), 0 for no place.
 int manage_score();
+// The row of the table that the last manage_score entered, -1 when it entered none.
+extern int entered_place;

@@ -17,6 +17,7 @@ ClockSeam clock_seam = {sdl_ticks, sdl_sleep, nullptr};
 
 void WaitFrame() {
     quit_on_signal();
+    quit_on_close();
     if (frame_count % TIMER_FRAMES == 0) timer--;
     frame_count++;
     flush_pushes();

@@ -32,8 +32,7 @@ int poll_event(SDL_Event *event);
 // loop does not spin a core.
 int poll_event_idle(SDL_Event *event);
 // The wait of a still screen: until Escape is pressed, *leave is set or a stop is
-// requested, keeps music going
-// at volume and takes events through poll_event_idle; the quit request is ignored. Then
+// requested, keeps music going at volume and takes events through poll_event_idle. Then
 // sets *leave.
 void wait_for_escape(int *leave, Mix_Music *music, int volume);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include "shell/startup.h"
 #include "shell/text.h"
+#include "shell/window_place.h"
 
 long display_calls = 0;
 SDL_Surface *display_surface = nullptr;
@@ -50,6 +51,23 @@ int scale_from_env(const char *value) {
     long n = strtol(value, &end, 10);
     if (*end || n < 1 || n > MAX_SCALE) return 0;
     return (int)n;
+}
+
+int scale_setting(const char *value) {
+    int n = scale_from_env(value);
+    if (n || !value || !*value) return n;
+    // The value as the player wrote it, on one line: at most 24 characters, each one
+    // that does not print shown as '?'.
+    char printable[25];
+    size_t k = 0;
+    for (; value[k] && k < sizeof printable - 1; k++)
+        printable[k] = value[k] >= ' ' && value[k] < 127 ? value[k] : '?';
+    printable[k] = 0;
+    fprintf(
+        stderr,
+        "xzarnok: XZARNOK_SCALE=%s%s is not a factor from 1 to %d; the window takes the largest that fits\n",
+        printable, value[k] ? "..." : "", MAX_SCALE);
+    return 0;
 }
 
 // Copies rectangle r of screen onto the display, each pixel as a factor x factor block.
@@ -203,6 +221,34 @@ SDL_Surface *load_display_bmp(const char *file, int key, int alpha) {
     return converted;
 }
 
+// Whether the game has shown a window yet, and where its frame stood before it last went
+// full screen (known is 0 when that could not be read).
+static struct { int windowed, known, x, y; } window_place;
+
+// A window that leaves full screen goes back where it stood, or to the middle of the
+// desktop when it never stood anywhere (a game started full screen): both runtimes would
+// leave it to the window manager, which may put it in the corner. SDL 1.2.15 places it
+// where SDL_VIDEO_WINDOW_POS says when it sets the mode; sdl12-compat reads that only
+// when it makes the window, so the window is moved after the mode (set_mode). 1 when it
+// chose a place (window_place.x, y) for this mode.
+static int place_window_for(int fullscreen) {
+    if (fullscreen && display_surface && !display_fullscreen) {
+        window_place.known = window_frame_position(&window_place.x, &window_place.y);
+        return 0;
+    }
+    if (fullscreen || !display_surface || !display_fullscreen) return 0;
+    if (!window_place.windowed || !window_place.known) {
+        window_place.x = (desktop_w - SCREEN_W * window_scale) / 2;
+        window_place.y = (desktop_h - SCREEN_H * window_scale) / 2;
+        if (window_place.x < 0) window_place.x = 0;
+        if (window_place.y < 0) window_place.y = 0;
+    }
+    char at[32];
+    snprintf(at, sizeof at, "%d,%d", window_place.x, window_place.y);
+    setenv("SDL_VIDEO_WINDOW_POS", at, 1);
+    return 1;
+}
+
 // Sets the video mode for a window at window_scale or the desktop's full screen, and
 // the factor and offset the pushes apply. Returns the new surface, or null.
 static SDL_Surface *set_mode(int fullscreen) {
@@ -228,8 +274,13 @@ static SDL_Surface *set_mode(int fullscreen) {
         }
         f = fit_fullscreen_scale(w, h);
     }
+    int placed = place_window_for(fullscreen);
     SDL_Surface *s = SDL_SetVideoMode(w, h, SCREEN_BPP, fullscreen ? SDL_FULLSCREEN : 0);
+    if (placed) unsetenv("SDL_VIDEO_WINDOW_POS");
     if (!s) return nullptr;
+    // sdl12-compat reads the place only when it makes the window: it is asked for here.
+    if (placed && runtime_scaling) window_move_frame(window_place.x, window_place.y);
+    if (!fullscreen) window_place.windowed = 1;
     display_factor = f;
     display_x = (s->w - SCREEN_W * f) / 2;
     display_y = (s->h - SCREEN_H * f) / 2;
@@ -292,7 +343,7 @@ int open_display(int fullscreen) {
         desktop_w = info->current_w;
         desktop_h = info->current_h;
     }
-    int asked = scale_from_env(getenv("XZARNOK_SCALE"));
+    int asked = scale_setting(getenv("XZARNOK_SCALE"));
     window_scale = asked ? asked : fit_window_scale(desktop_w, desktop_h);
     return set_display_mode(fullscreen);
 }

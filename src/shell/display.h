@@ -60,6 +60,9 @@ int fit_window_scale(int w, int h);
 int fit_fullscreen_scale(int w, int h);
 // The factor that XZARNOK_SCALE asks for: 1..16, or 0 when unset or not a number.
 int scale_from_env(const char *value);
+// The same for the value the player set: a value that is no factor is named in one line
+// on standard error with the range, and gives 0 (the default factor).
+int scale_setting(const char *value);
 
 // Sets the desktop size that full screen fills (read from SDL by open_display; tests set
 // their own, since the dummy driver reports none).

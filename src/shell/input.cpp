@@ -1,13 +1,18 @@
 // The events the screens see: the display keys taken here, the gamepad translated into
-// key events, and the end of the program on SIGINT or SIGTERM.
+// key events, and the end of the program on the window's close request, SIGINT or SIGTERM.
 #include "shell/input.h"
 
 #include <cstdlib>
 #include <cstring>
 #include "shell/display.h"
-#include "shell/startup.h"
 
 volatile sig_atomic_t quit_signal = 0;
+
+static void exit_at_once(int status) { exit(status); }
+void (*end_program)(int status) = exit_at_once;
+
+// 1 while play has the gamepad: the vertical directions then send nothing.
+static int pad_steers = 0;
 
 static SDL_Joystick *pad = nullptr;
 // The direction each stick axis (0 across, 1 up and down) holds: -1, 0 or +1.
@@ -41,7 +46,7 @@ int translate_gamepad(const SDL_Event &in, SDL_Event *out, int max) {
     switch (in.type) {
         case SDL_JOYAXISMOTION: {
             int axis = in.jaxis.axis;
-            if (axis > 1) return 0;
+            if (axis > 1 || (axis == 1 && pad_steers)) return 0;
             int side = in.jaxis.value < -STICK_DEAD_ZONE ? -1 : in.jaxis.value > STICK_DEAD_ZONE ? 1 : 0;
             if (side == stick_held[axis]) return 0;
             if (stick_held[axis]) n = add_key(out, n, max, 0, stick_key(axis, stick_held[axis]));
@@ -53,6 +58,7 @@ int translate_gamepad(const SDL_Event &in, SDL_Event *out, int max) {
             static const Uint8 bits[4] = {SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN};
             static const SDLKey keys[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
             Uint8 now = in.jhat.value;
+            if (pad_steers) now &= SDL_HAT_LEFT | SDL_HAT_RIGHT;
             // Releases first, so that a roll from left to right ends moving right.
             for (int i = 0; i < 4; i++)
                 if ((hat_held & bits[i]) && !(now & bits[i])) n = add_key(out, n, max, 0, keys[i]);
@@ -87,6 +93,16 @@ void reset_gamepad() {
     num_queued = next_queued = 0;
 }
 
+int gamepad_steers(int steer) {
+    int was = pad_steers;
+    pad_steers = steer;
+    // A vertical direction held when play starts has been sent; in play its release would
+    // stop the ball, so it is forgotten, and outside play it is taken afresh.
+    stick_held[1] = 0;
+    hat_held &= (Uint8)(SDL_HAT_LEFT | SDL_HAT_RIGHT);
+    return was;
+}
+
 int open_gamepad() {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0 || SDL_NumJoysticks() < 1) return 0;
     pad = SDL_JoystickOpen(0);
@@ -106,17 +122,46 @@ void close_gamepad() {
 static Uint32 switched_at = 0;
 static int switched = 0;
 
+// The Alt keys held, as their own presses and releases say. SDL's modifier state is not
+// trusted for Alt+Return: when a switch takes the focus before Alt's release arrives, SDL
+// reads Alt as held from the keyboard and never hears it let go.
+static int alt_held = 0;
+
+// Forgets the modifiers, SDL's and ours.
+static void forget_modifiers() {
+    alt_held = 0;
+    SDL_SetModState(KMOD_NONE);
+}
+
+// Forgets every key SDL counts as held, and the modifiers. A switch takes the focus from
+// the window for a moment, and a release then may never arrive: SDL 1.2.15 would go on
+// counting that key as held and drop its next press as no change (a Return that does
+// nothing). The focus coming back makes SDL read the keys really held anew.
+static void forget_keys() {
+    forget_modifiers();
+    int n = 0;
+    Uint8 *held = SDL_GetKeyState(&n);
+    if (held && n > 0) memset(held, 0, (size_t)n);
+}
+
 // F11 and Alt+Return switch full screen at any moment; no screen sees them (F11's
 // release neither), so that typed text and the play keys stay as they were.
 static int display_key(const SDL_Event &e) {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return 0;
     SDLKey sym = e.key.keysym.sym;
-    int alt_return = sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+    if (sym == SDLK_LALT || sym == SDLK_RALT) {
+        int bit = sym == SDLK_LALT ? 1 : 2;
+        alt_held = e.type == SDL_KEYDOWN ? alt_held | bit : alt_held & ~bit;
+        return 0;
+    }
+    int alt_return = sym == SDLK_RETURN && alt_held;
     if (sym != SDLK_F11 && !(alt_return && e.type == SDL_KEYDOWN)) return 0;
     if (e.type == SDL_KEYDOWN) {
         toggle_fullscreen();
         switched = 1;
         switched_at = SDL_GetTicks();
+        // The next Return is a plain Return, whatever became of Alt and Return meanwhile.
+        forget_keys();
     }
     return 1;
 }
@@ -128,9 +173,20 @@ int next_event(SDL_Event *event) {
             return 1;
         }
         if (!SDL_PollEvent(event)) return 0;
+        if (event->type == SDL_QUIT) {
+            // The window's close button ends the program from every screen.
+            end_program(0);
+            return 0;
+        }
         if (display_key(*event)) continue;
-        if (event->type == SDL_ACTIVEEVENT && switched && SDL_GetTicks() - switched_at < SWITCH_FOCUS_MS)
+        // Alt let go while the window had no keyboard is never heard of.
+        if (event->type == SDL_ACTIVEEVENT) alt_held = 0;
+        if (event->type == SDL_ACTIVEEVENT && switched && SDL_GetTicks() - switched_at < SWITCH_FOCUS_MS) {
+            // The focus coming back makes SDL read the modifiers from the keyboard anew,
+            // with an Alt still down from the switch.
+            forget_modifiers();
             continue;
+        }
         switch (event->type) {
             case SDL_JOYAXISMOTION:
             case SDL_JOYHATMOTION:
@@ -160,6 +216,19 @@ void catch_quit_signals() {
 void quit_on_signal() {
     if (!quit_signal) return;
     int sig = quit_signal;
-    CleanUp();
-    exit(128 + sig);
+    quit_signal = 0;
+    end_program(128 + sig);
+}
+
+void quit_on_close() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUITMASK) > 0) end_program(0);
+}
+
+void flush_events() {
+    SDL_Event e;
+    while (next_event(&e)) {
+    }
+    num_queued = next_queued = 0;
 }

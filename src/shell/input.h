@@ -1,13 +1,18 @@
 // The events the screens see, in one place: the display keys (F11, Alt+Return) are taken
-// here, a gamepad's events become key events, and SIGINT or SIGTERM ends the program.
+// here, a gamepad's events become key events, and the window's close request, SIGINT or
+// SIGTERM ends the program.
 #pragma once
 #include <SDL.h>
 #include <csignal>
 
 // Takes the next event for a screen from SDL's queue, or one translated from the
-// gamepad; switches full screen on F11 or Alt+Return, which no screen sees. 1 when an
-// event was taken.
+// gamepad; switches full screen on F11 or Alt+Return, which no screen sees, and ends the
+// program on the window's close request. 1 when an event was taken.
 int next_event(SDL_Event *event);
+// Drops every event waiting, so that a screen that takes typed text starts with none: a
+// key pressed before it appeared is not typed into it. The close request still ends the
+// program, and the display keys still switch.
+void flush_events();
 
 // How long after a switch between window and full screen the focus events are dropped:
 // the switch itself moves the focus, and a pause for it would not be the player's.
@@ -19,6 +24,10 @@ enum { SWITCH_FOCUS_MS = 500 };
 int translate_gamepad(const SDL_Event &in, SDL_Event *out, int max);
 // Forgets which directions the gamepad holds (a new gamepad, or a test).
 void reset_gamepad();
+// steer 1 while play has the gamepad: the vertical directions of the stick and the hat
+// then send nothing, so that a wobble down and back cannot release the steering key.
+// Returns the previous setting.
+int gamepad_steers(int steer);
 // Opens the first joystick, if any; 1 when one was opened.
 int open_gamepad();
 // Closes the joystick opened by open_gamepad.
@@ -31,9 +40,15 @@ enum { PAD_BUTTON_RETURN = 0, PAD_BUTTON_ESCAPE = 1, PAD_BUTTON_START = 7, PAD_B
 
 // The signal (SIGINT or SIGTERM) that asked the program to end, 0 while none did.
 extern volatile sig_atomic_t quit_signal;
-// Lets SIGINT and SIGTERM set quit_signal instead of SDL's quit request, which some
-// screens ignore by design. Call after SDL_Init, whose own handlers it replaces.
+// Lets SIGINT and SIGTERM set quit_signal instead of SDL's quit request. Call after
+// SDL_Init, whose own handlers it replaces.
 void catch_quit_signals();
-// When a signal asked to end: CleanUp, then exit with status 128 + the signal's number.
-// Called by the frame clock and the event polls, so every screen ends within a frame.
+// Ends the program with status: start-up sets it to shut everything down first (the
+// sound closed, full screen left); tests replace it to watch the program end.
+extern void (*end_program)(int status);
+// When a signal asked to end: end_program with status 128 + the signal's number. Called
+// by the frame clock and the event polls, so every screen ends within a frame.
 void quit_on_signal();
+// When the window's close button was pressed: end_program with status 0. The frame clock
+// calls it, so that loops that read no events (the pause after a death) end as well.
+void quit_on_close();

@@ -54,6 +54,13 @@ static void set_window_icon() {
     SDL_FreeSurface(icon);
 }
 
+// The end of the program on a close request or a quit signal: everything shut down, as at
+// the menu's Quit, then the exit status.
+static void shut_down_and_exit(int status) {
+    CleanUp();
+    exit(status);
+}
+
 void init() {
     audio_rate = 44200;
     audio_format = AUDIO_S16LSB;
@@ -65,6 +72,7 @@ void init() {
         exit(2);
     }
     sdl_up = 1;
+    end_program = shut_down_and_exit;
     catch_quit_signals();
     if (TTF_Init() < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());

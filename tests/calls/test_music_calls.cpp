@@ -91,7 +91,7 @@ TEST(Music, EachScreenStartsItsOwnAndHaltsWhereTheGameSays) {
          0,
          1,
          run_game,
-         {press(800, SDLK_RETURN)},
+         {press(800, SDLK_RETURN), press(850, SDLK_ESCAPE)},
          1000,
          "mus level 0|vol 48|halt|mus planets.mod 0|vol 80"},
         {"outro", 1, {}, 0, 0, run_outro, {press(5, SDLK_ESCAPE)}, 100, "halt|mus planets.mod 0|vol 80"},

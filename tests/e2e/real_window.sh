@@ -2,7 +2,7 @@
 # The game in a real X window, played as a player would: under Xvfb with SDL's X11
 # driver, keys sent with xdotool (a key to leave the intro, Return to start a game,
 # steering, F1, a pause, Escape twice), the screenshot dump.bmp and screenshots of the
-# window checked for the playfield, the status line, the moving ball, the frozen pause
+# window checked for the playfield, the status line, the moving ball, F1's note, the frozen pause
 # and the window's icon. With a factor above 1 (XZARNOK_SCALE) the window must show the
 # picture enlarged with sharp pixels.
 #
@@ -117,7 +117,17 @@ while [ ! -s "$work/dump.bmp" ]; do
     sleep 0.1
 done
 sleep 0.2
+# For about a second the status line says that the screen was saved, in cyan; the saved
+# picture has the status line's fields.
+shot note.xwd
+note=$(convert "$work/note.xwd" -crop 800x24+0+0 +repage -fx 'g>0.7 && b>0.7 && r<0.3 ? 1 : 0' \
+       -format '%[fx:round(mean*w*h)]' info:)
+[ "$note" -ge 100 ] || fail "F1 said nothing in the status line ($note cyan pixels)"
+sleep 1.4
 shot window.xwd
+note=$(convert "$work/window.xwd" -crop 800x24+0+0 +repage -fx 'g>0.7 && b>0.7 && r<0.3 ? 1 : 0' \
+       -format '%[fx:round(mean*w*h)]' info:)
+[ "$note" -le 10 ] || fail "the screenshot's note stays after a second and a half ($note cyan pixels)"
 
 size=$(identify -format '%w %h' "$work/dump.bmp" 2>/dev/null)
 [ "$size" = "800 600" ] || fail "dump.bmp is not an 800x600 picture ($size)"
@@ -141,8 +151,8 @@ for pic in dump.bmp window.xwd; do
     colours=$(convert "$work/$pic" -crop 800x576+0+24 +repage -format '%k' info:)
     [ "$colours" -ge 16 ] || fail "$pic: the playfield shows only $colours colours"
 done
-# What the window shows is what the game drew, but for the ball's few frames of motion
-# and the status line's clock.
+# What the window shows is what the game drew, but for the ball's motion since and the
+# status line's clock.
 differ=$(compare -metric AE -fuzz 6% "$work/dump.bmp" "$work/window.xwd" null: 2>&1)
 case $differ in *[!0-9]* | '') fail "cannot compare dump.bmp with the window ($differ)" ;; esac
 [ "$differ" -le 4000 ] || fail "the window differs from dump.bmp in $differ pixels"

@@ -207,7 +207,7 @@ static void level_run(int n) {
 
 // The front end: the intro's whole cycle, the code entry, the table, a game that skips
 // two levels by the cheat keys for points, dies on a skull until the game is over, and
-// enters a name; then the menu is left and the outro shown.
+// enters a name, which the table then shows; then the menu is left and the outro shown.
 static void front_end_run() {
     Level bonus = room(9, 59);
     std::vector<std::pair<int, Level>> levels = {
@@ -216,16 +216,16 @@ static void front_end_run() {
         fprintf(stderr, "could not make a game directory\n");
         exit(2);
     }
-    Timeline t = {press(1600, SDLK_a),      press(1620, SDLK_DOWN),  press(1630, SDLK_RETURN),
-                  press(1640, SDLK_g),      press(1642, SDLK_o),     press(1644, SDLK_n),
-                  press(1646, SDLK_d),      press(1648, SDLK_o),     press(1650, SDLK_l),
-                  press(1652, SDLK_a),      press(1654, SDLK_x),     press(1660, SDLK_BACKSPACE),
-                  press(1670, SDLK_RETURN), press(1700, SDLK_DOWN),  press(1710, SDLK_RETURN),
-                  press(1850, SDLK_ESCAPE), press(1860, SDLK_UP),    press(1865, SDLK_UP),
-                  press(1870, SDLK_RETURN), press(1880, SDLK_F10),   press(1885, SDLK_F2),
-                  press(2050, SDLK_F2),     press(3100, SDLK_t),     press(3102, SDLK_e),
-                  press(3104, SDLK_s),      press(3106, SDLK_t),     press(3110, SDLK_RETURN),
-                  press(3200, SDLK_DOWN),   press(3205, SDLK_ESCAPE)};
+    Timeline t = {press(1600, SDLK_a),      press(1620, SDLK_DOWN),   press(1630, SDLK_RETURN),
+                  press(1640, SDLK_g),      press(1642, SDLK_o),      press(1644, SDLK_n),
+                  press(1646, SDLK_d),      press(1648, SDLK_o),      press(1650, SDLK_l),
+                  press(1652, SDLK_a),      press(1654, SDLK_x),      press(1660, SDLK_BACKSPACE),
+                  press(1670, SDLK_RETURN), press(1700, SDLK_DOWN),   press(1710, SDLK_RETURN),
+                  press(1850, SDLK_ESCAPE), press(1860, SDLK_UP),     press(1865, SDLK_UP),
+                  press(1870, SDLK_RETURN), press(1880, SDLK_F10),    press(1885, SDLK_F2),
+                  press(2050, SDLK_F2),     press(3100, SDLK_t),      press(3102, SDLK_e),
+                  press(3104, SDLK_s),      press(3106, SDLK_t),      press(3110, SDLK_RETURN),
+                  press(3200, SDLK_DOWN),   press(3205, SDLK_ESCAPE), press(3300, SDLK_ESCAPE)};
     harness_run(main_menu, t, 4000, nullptr, record_frame);
     reset_state();
     done = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "palette.h"
+#include "screens/help_keys.h"
 #include "tiles.h"
 
 namespace {
@@ -470,23 +471,16 @@ Image pic_screen01() {
     Image bg = tile_background();
     TextStyle head = gold_text(2, rgb(255, 160, 40), 6);
     draw_text_centered(img, font_head, "HOW TO PLAY", 400, 18, head);
-    Color text = rgb(220, 225, 240), hi = rgb(255, 220, 120), keyc = rgb(140, 200, 255);
+    Color text = rgb(220, 225, 240), hi = rgb(255, 220, 120), keyc = rgb(HELP_KEY_R, HELP_KEY_G, HELP_KEY_B);
     draw_text_centered(img, font_body, "The ball bounces up and down by itself: you steer it left and right.",
                        400, 66, flat_text(text, kBlack, 0));
     draw_text_centered(img, font_body, "Clear every spider and skorpion before the time runs out.", 400, 86,
                        flat_text(hi, kBlack, 0));
     // The keys.
-    framed_panel(img, 60, 112, 740, 184, rgb(20, 28, 70), rgb(12, 16, 44), rgb(110, 130, 200));
-    const struct {
-        const char *key, *what;
-        int x, y;
-    } keys[] = {{"LEFT / RIGHT", "steer the ball", 84, 124},
-                {"TAB", "give up this ball", 84, 152},
-                {"ESCAPE", "back to the menu", 420, 124},
-                {"F1", "save a screenshot", 420, 152}};
-    for (const auto &k : keys) {
+    framed_panel(img, 60, 108, 740, 194, rgb(20, 28, 70), rgb(12, 16, 44), rgb(110, 130, 200));
+    for (const HelpKey &k : help_keys) {
         draw_plain(img, font_bold, k.key, k.x, k.y, keyc);
-        draw_plain(img, font_body, k.what, k.x + 130, k.y + 1, text);
+        draw_plain(img, font_body, k.what, k.what_x, k.y + 1, text);
     }
     // The blocks, two columns of four.
     const struct {
@@ -505,7 +499,7 @@ Image pic_screen01() {
     };
     for (int i = 0; i < 8; i++) {
         int col = i / 4, row = i % 4;
-        int x = 70 + col * 350, y = 204 + row * 68;
+        int x = 70 + col * 350, y = 210 + row * 66;
         Image t = tile_as_seen(kinds[i].tile, kinds[i].gate, bg);
         fill_rect(img, x - 2, y - 2, x + TILE_W + 2, y + TILE_H + 2, rgb(120, 130, 170));
         blit(img, t, x, y);
