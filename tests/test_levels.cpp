@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include "harness.h"
+#include "play/blocks.h"
 #include "play/level.h"
 
 namespace {
@@ -166,5 +167,59 @@ TEST(LevelCompiler, RejectsBadSourcesWithFileLineAndColumn) {
         std::string where = src + ":" + std::to_string(c.line) + ":" + std::to_string(c.col) + ": ";
         EXPECT_EQ(0u, err.find(where)) << c.what << ": " << err;
         EXPECT_NE(std::string::npos, err.find(c.message)) << c.what << ": " << err;
+    }
+}
+
+// Every kind of the block table is named in level sources by its name (and its alias),
+// with a colour for a coloured kind and a number for each code of a kind of several;
+// the compiled level holds each code where the grid put it.
+TEST(LevelCompiler, EveryBlockKindHasASourceName) {
+    const char *const colour_names[NUM_COLORS] = {"red", "yellow", "green", "blue", "purple"};
+    // Every character but '.', the grid's wall '#' and its spider 'g'.
+    std::string legend, chars = "abcdefhijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/=";
+    std::vector<int> codes;
+    auto add = [&](const std::string &words, int code) {
+        legend += std::string("legend: ") + chars[codes.size()] + " " + words + "\n";
+        codes.push_back(code);
+    };
+    for (int i = 0; i < num_block_kinds; i++) {
+        const BlockKind &k = block_kinds[i];
+        for (const char *name : {k.name, k.alias}) {
+            if (!name) continue;
+            for (int code = k.base; code < k.base + k.count; code++) {
+                if (k.flags & BLOCK_COLOURED)
+                    add(std::string(name) + " " + colour_names[code - k.base], code);
+                else if (k.count > 1)
+                    add(std::string(name) + " " + std::to_string(code), code);
+                else
+                    add(name, code);
+            }
+        }
+    }
+    ASSERT_LE(codes.size(), chars.size());
+    ASSERT_LE(codes.size(), 4u * 23);
+    // The kinds on the odd rows 3..9 of the room, empty rows between, so that the ball
+    // could reach each one.
+    std::string text =
+        "name: Every Kind\ntime: 1:00\nstart: cell 6 12\ncolor: red\ndirection: up\n"
+        "legend: # wall 2\nlegend: g spider green\n" +
+        legend + "grid:\n";
+    std::vector<std::string> rows(GRID, GRID + 15);
+    auto cell_of = [](size_t i, int *r, int *c) { *r = 3 + 2 * (int)(i / 23), *c = 1 + (int)(i % 23); };
+    for (size_t i = 0; i < codes.size(); i++) {
+        int r, c;
+        cell_of(i, &r, &c);
+        rows[r][c] = chars[i];
+    }
+    for (const std::string &row : rows)
+        text += row + "\n";
+    std::string err, out = temp_path("kinds.dat");
+    ASSERT_EQ(0, compile(text, temp_path("kinds.txt"), out, &err)) << err;
+    Level l;
+    ASSERT_EQ(1, load_level(out.c_str(), &l));
+    for (size_t i = 0; i < codes.size(); i++) {
+        int r, c;
+        cell_of(i, &r, &c);
+        EXPECT_EQ(l.grid[r][c].code, codes[i]) << "legend " << chars[i];
     }
 }

@@ -13,6 +13,7 @@
 #include "effects/stars.h"
 #include "harness.h"
 #include "play/ball.h"
+#include "play/blocks.h"
 #include "play/game.h"
 #include "play/level.h"
 #include "screens/codes.h"
@@ -154,9 +155,9 @@ TEST(LevelStart, LeftAloneTheBallMeetsNoChangerSkullOrDeathInItsFirstThreeSecond
             for (int r = std::max(0, y0 / TILE_H); r <= y1 / TILE_H && r < LEVEL_ROWS; r++)
                 for (int c = std::max(0, x0 / TILE_W); c <= x1 / TILE_W && c < LEVEL_COLS; c++) {
                     int code = cell_code(&level, r, c);
-                    int changer = code >= TILE_CRUCIFIX && code < TILE_CRUCIFIX + NUM_COLORS &&
-                                  code != TILE_CRUCIFIX + ball.color;
-                    int skull = code >= TILE_SKULL && code <= TILE_DEATH;
+                    const BlockKind *kind = block_kind(code);
+                    int changer = kind && kind->rule == RULE_CHANGE && block_acts_on(code, ball.color);
+                    int skull = block_is(code, BLOCK_DEADLY);
                     if (changer || skull)
                         fault = "frame " + std::to_string(harness_frame) + ": the ball is at a " +
                                 (skull ? "skull" : "changer") + " in row " + std::to_string(r) + ", column " +

@@ -3,6 +3,7 @@
 // ball_draw.cpp.
 #include "play/ball.h"
 
+#include "play/blocks.h"
 #include "play/rules.h"
 
 Ballstruct ball;
@@ -10,14 +11,10 @@ int ball_killed = 0;
 
 int check_border(int row, int col, Ballstruct *b, Level *lvl) {
     int code = cell_code(lvl, row, col);
-    int k = b->color;
-    if (code == TILE_EMPTY) return 0;
-    if (code == TILE_SMOKE + k) return 0;
-    if (code == TILE_SANDSTONE + k) {
-        ball_action(row, col, PUSH_NONE);
-        return 0;
-    }
-    return 1;
+    if (!block_is(code, BLOCK_PASSABLE) || !block_acts_on(code, b->color)) return 1;
+    // Sandstone is flown through as it dissolves.
+    if (block_kind(code)->rule == RULE_DISSOLVE) ball_action(row, col, PUSH_NONE);
+    return 0;
 }
 
 // Division that rounds toward minus infinity, so that a coordinate of -1 lies in

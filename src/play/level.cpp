@@ -2,6 +2,7 @@
 #include "play/level.h"
 
 #include <cstdio>
+#include "play/blocks.h"
 #include "shell/bytes.h"
 
 static_assert(sizeof(Cell) == 4, "a grid cell is 4 bytes in the level file");
@@ -82,10 +83,7 @@ int save_level(const char *path, Level *lvl) {
 int level_won() {
     for (int r = 0; r < LEVEL_ROWS; r++) {
         for (int c = 0; c < LEVEL_COLS; c++) {
-            uint8_t code = level.grid[r][c].code;
-            if ((code >= TILE_SPIDER && code < TILE_SPIDER + NUM_COLORS) ||
-                (code >= TILE_SKORPION && code < TILE_SKORPION + NUM_COLORS))
-                return 0;
+            if (block_is(level.grid[r][c].code, BLOCK_TARGET)) return 0;
         }
     }
     return 1;

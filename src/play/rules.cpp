@@ -4,9 +4,31 @@
 
 #include "play/actions.h"
 #include "play/ball.h"
+#include "play/blocks.h"
 #include "play/game.h"
 #include "play/level.h"
 #include "shell/sound.h"
+
+// The cell beyond (row, col) in hit direction dir; 0 when the direction names none.
+static int beyond(int row, int col, int dir, int *to_row, int *to_col) {
+    *to_row = row, *to_col = col;
+    switch (dir) {
+        case PUSH_LEFT:
+            *to_col = col - 1;
+            return 1;
+        case PUSH_RIGHT:
+            *to_col = col + 1;
+            return 1;
+        case PUSH_UP:
+            *to_row = row - 1;
+            return 1;
+        case PUSH_DOWN:
+            *to_row = row + 1;
+            return 1;
+        default:
+            return 0;
+    }
+}
 
 int ball_action(int row, int col, int dir) {
     // A cell outside the grid acts as a wall: a plain bounce, nothing read or written.
@@ -16,69 +38,53 @@ int ball_action(int row, int col, int dir) {
     }
     Cell &cell = level.grid[row][col];
     if (cell.code == TILE_EMPTY) return 0;
-    int handled = 0;
-
-    // Each rule reads the code and the colour afresh: an earlier rule may change them.
-    int code = cell.code, k = ball.color;
-    if (code == TILE_SPIDER + k) {
-        add_action(ACTION_WIPE, col, row, 0, 0);
-        play_sound(snd_hit);
-        score += 15;
-        handled = 1;
-    }
-    code = cell.code, k = ball.color;
-    if (code == TILE_SKORPION + k) {
-        add_action(ACTION_TRANSFORM, col, row, code, TILE_SPIDER + k);
-        play_sound(snd_hit);
-        score += 20;
-        handled = 1;
-    }
-    code = cell.code, k = ball.color;
-    if (code >= TILE_CRUCIFIX && code < TILE_CRUCIFIX + NUM_COLORS && code != TILE_CRUCIFIX + k) {
-        ball.color = code - TILE_CRUCIFIX;
-        play_sound(snd_color);
-        if (score > 4) score -= 5;
-        handled = 1;
-    }
-    code = cell.code, k = ball.color;
-    if (code == TILE_SANDSTONE + k) {
-        add_action(ACTION_FADE, col, row, code, 0);
-        cell.code = TILE_EMPTY;
-        play_sound(snd_dissolve);
-        score += 5;
-        handled = 1;
-    }
-    code = cell.code, k = ball.color;
-    if (code == TILE_EGG + k) {
-        int to_row = row, to_col = col, has_target = 1;
-        switch (dir) {
-            case PUSH_LEFT:
-                to_col = col - 1;
-                break;
-            case PUSH_RIGHT:
-                to_col = col + 1;
-                break;
-            case PUSH_UP:
-                to_row = row - 1;
-                break;
-            case PUSH_DOWN:
-                to_row = row + 1;
-                break;
-            default:
-                has_target = 0;
-                break;
-        }
-        if (has_target && move_stone(col, row, to_col, to_row)) {
-            play_sound(snd_push);
+    int code = cell.code, k = ball.color, handled = 0;
+    const BlockKind *kind = block_kind(code);
+    // A code of no kind, and a kind that does not act on this ball's colour, bounce it.
+    int rule = kind && block_acts_on(code, k) ? kind->rule : RULE_BOUNCE;
+    switch (rule) {
+        case RULE_WIPE:
+            add_action(ACTION_WIPE, col, row, 0, 0);
+            play_sound(snd_hit);
+            score += 15;
             handled = 1;
+            break;
+        case RULE_TRANSFORM:
+            add_action(ACTION_TRANSFORM, col, row, code, TILE_SPIDER + k);
+            play_sound(snd_hit);
+            score += 20;
+            handled = 1;
+            break;
+        case RULE_CHANGE:
+            ball.color = code - kind->base;
+            play_sound(snd_color);
+            if (score > 4) score -= 5;
+            handled = 1;
+            break;
+        case RULE_DISSOLVE:
+            add_action(ACTION_FADE, col, row, code, 0);
+            cell.code = TILE_EMPTY;
+            play_sound(snd_dissolve);
+            score += 5;
+            handled = 1;
+            break;
+        case RULE_PUSH: {
+            int to_row, to_col;
+            if (beyond(row, col, dir, &to_row, &to_col) && move_stone(col, row, to_col, to_row)) {
+                play_sound(snd_push);
+                handled = 1;
+            }
+            break;
         }
-    }
-    code = cell.code, k = ball.color;
-    if (code == TILE_DEATH || code == TILE_SKULL + k) {
-        // The death itself (the pause, the restart) is the game loop's, once move_ball
-        // has returned.
-        ball_killed = 1;
-        handled = 1;
+        case RULE_KILL:
+            // The death itself (the pause, the restart) is the game loop's, once move_ball
+            // has returned.
+            ball_killed = 1;
+            handled = 1;
+            break;
+        default:
+            // A wall, a gate of another colour: a plain bounce.
+            break;
     }
     if (!handled) play_sound(snd_bounce);
     return 1;

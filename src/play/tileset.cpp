@@ -2,6 +2,7 @@
 #include "play/tileset.h"
 
 #include <cstdio>
+#include "play/blocks.h"
 #include "play/level.h"
 #include "shell/display.h"
 #include "shell/startup.h"
@@ -9,36 +10,21 @@
 Tileset tileset;
 SDL_Surface *level_layer[LEVEL_ROWS * LEVEL_COLS];
 
-// Loads slot code from file; a tile that cannot be loaded ends start-up.
-static void load_slot(Tileset *ts, int code, const char *file) { ts->tile[code] = load_required_bmp(file); }
-
 int load_tileset(int, Tileset *ts) {
-    char name[64];
-    for (int i = 0; i < 255; i++)
-        ts->tile[i] = nullptr;
-    ts->tile[255] = nullptr;
-    load_slot(ts, TILE_EMPTY, "./data/tiles/black.bmp");
-    for (int i = 1; i <= 14; i++) {
-        snprintf(name, sizeof name, "./data/tiles/wall%d.bmp", i);
-        load_slot(ts, i, name);
-    }
-    static const struct {
-        int base;
-        const char *stem;
-    } kinds[] = {{TILE_SPIDER, "spider"}, {TILE_SKORPION, "skorpion"},   {TILE_CRUCIFIX, "crucifix"},
-                 {TILE_EGG, "egg"},       {TILE_SANDSTONE, "sandstone"}, {TILE_SKULL, "skull"}};
-    for (const auto &k : kinds) {
-        for (int c = 0; c < NUM_COLORS; c++) {
-            snprintf(name, sizeof name, "./data/tiles/%s%d.bmp", k.stem, c + 1);
-            load_slot(ts, k.base + c, name);
+    for (auto &s : ts->tile)
+        s = nullptr;
+    // Every code of every kind, in the order of the table; a tile that cannot be loaded
+    // ends start-up. A translucent kind is kept at half opacity in the display's format.
+    for (int i = 0; i < num_block_kinds; i++) {
+        const BlockKind &k = block_kinds[i];
+        for (int code = k.base; code < k.base + k.count; code++) {
+            char picture[32], name[64];
+            snprintf(name, sizeof name, "./data/tiles/%s", block_picture(code, picture, sizeof picture));
+            ts->tile[code] = k.flags & BLOCK_TRANSLUCENT ? load_required_display_bmp(name, KEY_NONE, 127)
+                                                         : load_required_bmp(name);
         }
     }
-    for (int c = 0; c < NUM_COLORS; c++) {
-        snprintf(name, sizeof name, "./data/tiles/smoke%d.bmp", c + 1);
-        ts->tile[TILE_SMOKE + c] = load_required_display_bmp(name, KEY_NONE, 127);
-    }
-    load_slot(ts, TILE_DEATH, "./data/tiles/skull.bmp");
-    load_slot(ts, TILE_BACKGROUND, "./data/tiles/background.bmp");
+    ts->tile[TILE_BACKGROUND] = load_required_bmp("./data/tiles/background.bmp");
     return 1;
 }
 
@@ -112,7 +98,7 @@ void update_level(Tileset *ts) {
     for (int i = 0; i < LEVEL_ROWS * LEVEL_COLS; i++) {
         int row = i / LEVEL_COLS, col = i % LEVEL_COLS;
         int code = level.grid[row][col].code;
-        if (code < TILE_SMOKE || code >= TILE_SMOKE + NUM_COLORS) continue;
+        if (!block_is(code, BLOCK_TRANSLUCENT)) continue;
         SDL_Surface *gate = ts->tile[code];
         if (!gate) continue;
         SDL_Rect r = cell_rect(row, col, gate);

@@ -9,32 +9,25 @@
 
 #include "paint.h"
 #include "palette.h"
+#include "play/blocks.h"
 #include "screens.h"
 #include "tiles.h"
 
 // Makes directory path (one level; its parent exists).
 static void make_dir(const std::string &path) { mkdir(path.c_str(), 0755); }
 
-// Writes the tiles and the balls into dir/tiles.
+// Writes the tile of every code of the block table, the background and the balls into
+// dir/tiles.
 static void write_tiles(const std::string &dir) {
-    char name[64];
-    save_bmp(tile_black(), dir + "/black.bmp");
-    for (int n = 1; n <= TILE_WALL_LAST; n++) {
-        snprintf(name, sizeof name, "/wall%d.bmp", n);
-        save_bmp(tile_wall(n), dir + name);
-    }
-    static const struct {
-        const char *stem;
-        Image (*draw)(int);
-    } kinds[] = {{"spider", tile_spider}, {"skorpion", tile_skorpion},   {"crucifix", tile_crucifix},
-                 {"egg", tile_egg},       {"sandstone", tile_sandstone}, {"skull", tile_skull},
-                 {"smoke", tile_smoke},   {"ball", ball_image}};
-    for (const auto &kind : kinds)
-        for (int k = 0; k < NUM_COLORS; k++) {
-            snprintf(name, sizeof name, "/%s%d.bmp", kind.stem, k + 1);
-            save_bmp(kind.draw(k), dir + name);
+    for (int i = 0; i < num_block_kinds; i++) {
+        const BlockKind &k = block_kinds[i];
+        for (int code = k.base; code < k.base + k.count; code++) {
+            char picture[32];
+            save_bmp(tile_picture(code), dir + "/" + block_picture(code, picture, sizeof picture));
         }
-    save_bmp(tile_death(), dir + "/skull.bmp");
+    }
+    for (int k = 0; k < NUM_COLORS; k++)
+        save_bmp(ball_image(k), dir + "/ball" + std::to_string(k + 1) + ".bmp");
     save_bmp(tile_background(), dir + "/background.bmp");
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "palette.h"
+#include "play/blocks.h"
 
 namespace {
 
@@ -809,4 +810,31 @@ Image ball_image(int k) {
         }
     draw_color_mark(img, k, c, c, 4.8f, 1.1f);
     return img;
+}
+
+Image tile_picture(int code) {
+    const BlockKind *k = block_kind(code);
+    int n = k ? code - k->base : 0;
+    switch (k ? k->base : TILE_WALL) {
+        case TILE_EMPTY:
+            return tile_black();
+        case TILE_SPIDER:
+            return tile_spider(n);
+        case TILE_SMOKE:
+            return tile_smoke(n);
+        case TILE_SKORPION:
+            return tile_skorpion(n);
+        case TILE_CRUCIFIX:
+            return tile_crucifix(n);
+        case TILE_EGG:
+            return tile_egg(n);
+        case TILE_SANDSTONE:
+            return tile_sandstone(n);
+        case TILE_SKULL:
+            return tile_skull(n);
+        case TILE_DEATH:
+            return tile_death();
+        default:
+            return tile_wall(n + 1);
+    }
 }

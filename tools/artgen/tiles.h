@@ -19,4 +19,6 @@ Image tile_skull(int k);
 Image tile_smoke(int k);  // the colour gate
 Image tile_death();       // the skull that kills every ball
 Image tile_background();  // SCREEN_W x SCREEN_H
+// The picture of tile code (of a kind of the block table): one of the above, by its kind.
+Image tile_picture(int code);
 Image ball_image(int k);  // 20 x 20, BALL_KEY around the ball

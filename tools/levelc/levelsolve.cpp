@@ -19,6 +19,7 @@
 #include "levelsrc.h"
 #include "play/actions.h"
 #include "play/ball.h"
+#include "play/blocks.h"
 #include "play/game.h"
 #include "play/level.h"
 #include "screens/codes.h"
@@ -133,9 +134,9 @@ int near_death() {
     for (int r = r0; r <= r1; r++)
         for (int c = c0; c <= c1; c++) {
             int code = cell_code(&level, r, c), below = r + 1 < LEVEL_ROWS ? cell_code(&level, r + 1, c) : 0;
-            if (code == TILE_DEATH || code == TILE_SKULL + k) return 1;
+            if (block_kills(code, k)) return 1;
             // Sandstone of the ball's own colour over a deadly cell is no floor.
-            if (code == TILE_SANDSTONE + k && (below == TILE_DEATH || below == TILE_SKULL + k)) return 1;
+            if (block_is(code, BLOCK_PASSABLE) && block_acts_on(code, k) && block_kills(below, k)) return 1;
         }
     return 0;
 }
@@ -165,8 +166,7 @@ int remaining_hits(const uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
     for (int r = 0; r < LEVEL_ROWS; r++)
         for (int c = 0; c < LEVEL_COLS; c++) {
             int k = code[r][c];
-            if (k >= TILE_SPIDER && k < TILE_SPIDER + NUM_COLORS) n += 1;
-            if (k >= TILE_SKORPION && k < TILE_SKORPION + NUM_COLORS) n += 2;
+            if (block_is(k, BLOCK_TARGET)) n += block_kind(k)->rule == RULE_TRANSFORM ? 2 : 1;
         }
     return n;
 }
@@ -190,7 +190,7 @@ struct DistMap {
 // in a death or in a doomed position. This is only a guide for the search.
 void build_doom(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int k, const std::vector<uint8_t> &kind,
                 std::vector<uint8_t> *doom) {
-    auto deadly = [&](int c) { return c == TILE_DEATH || c == TILE_SKULL + k; };
+    auto deadly = [&](int c) { return block_kills(c, k); };
     int any = 0;
     for (int r = 0; r < VISIBLE_ROWS; r++)
         for (int c = 0; c < VISIBLE_COLS; c++)
@@ -259,8 +259,8 @@ void build_doom(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int k, const std::ve
 // How a cell treats a ball of colour k: 0 free, 1 free but costly (an egg it can
 // push), 2 solid.
 int cell_kind(int code, int k) {
-    if (code == TILE_EMPTY || code == TILE_SMOKE + k || code == TILE_SANDSTONE + k) return 0;
-    if (code == TILE_EGG + k) return 1;
+    if (block_is(code, BLOCK_PASSABLE) && block_acts_on(code, k)) return 0;
+    if (block_is(code, BLOCK_PUSHABLE) && block_acts_on(code, k)) return 1;
     return 2;
 }
 
@@ -279,11 +279,9 @@ struct FloorPush {
     int extra;      // pushes beyond the fewest that lay this pit from either side
 };
 
-int deadly_cell(int code) {
-    return code == TILE_DEATH || (code >= TILE_SKULL && code < TILE_SKULL + NUM_COLORS);
-}
+int deadly_cell(int code) { return block_is(code, BLOCK_DEADLY); }
 
-int is_egg(int code) { return code >= TILE_EGG && code < TILE_EGG + NUM_COLORS; }
+int is_egg(int code) { return block_is(code, BLOCK_PUSHABLE); }
 
 // 1 when the empty cells below (r, c) lead down to a deadly cell.
 int pit_below(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int c) {
@@ -323,7 +321,7 @@ int pit_pushes(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], int r, int a, int b, 
         k++;
         if (f->c < 0) {
             f->c = c;
-            f->color = egg - TILE_EGG;
+            f->color = block_colour(egg);
         }
         row[t] = (uint8_t)egg;
         total += (t - c) * dir;
@@ -474,7 +472,7 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Mi
             for (int r = 0; r < VISIBLE_ROWS; r++)
                 for (int c = 0; c < VISIBLE_COLS; c++) {
                     int cd = code[r][c];
-                    int target = cd == TILE_SPIDER + k || cd == TILE_SKORPION + k;
+                    int target = block_is(cd, BLOCK_TARGET) && block_acts_on(cd, k);
                     if (goal) {
                         int here = r == goal->r && c == goal->c;
                         target = here &&
@@ -483,8 +481,8 @@ void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, const Mi
                                       : cd == goal->code && (cd == TILE_SPIDER + k ||
                                                              cd == TILE_SKORPION + k || cd == TILE_EGG + k));
                     }
-                    int changer =
-                        cd >= TILE_CRUCIFIX && cd < TILE_CRUCIFIX + NUM_COLORS && cd != TILE_CRUCIFIX + k;
+                    int changer = block_is(cd, BLOCK_COLOURED) && block_kind(cd)->rule == RULE_CHANGE &&
+                                  block_acts_on(cd, k);
                     if (!target && !(changer && round > 0)) continue;
                     int j = cd - TILE_CRUCIFIX;
                     int px0 = std::max(0, (TILE_W * c - BALL_W - 2) / 2),
@@ -1254,8 +1252,7 @@ void build_route(const Snap &start, const std::vector<Event> &path, int won) {
                  for (int r = 0; r < LEVEL_ROWS; r++)
                      for (int c = 0; c < LEVEL_COLS; c++) {
                          int k = before[r][c];
-                         int block = (k >= TILE_SPIDER && k < TILE_SPIDER + NUM_COLORS) ||
-                                     (k >= TILE_SKORPION && k < TILE_SKORPION + NUM_COLORS) || is_egg(k);
+                         int block = block_is(k, BLOCK_TARGET) || is_egg(k);
                          if (block && after[r][c] != k) route.push_back({0, r, c, k, 0});
                      }
                  if (s.color != colour) {
@@ -1305,22 +1302,17 @@ void table_row(int n, const Snap &start, const LevelSource &src) {
             narrow_h = std::min(narrow_h, free_run(s, r, c, 1, 0));
         }
     });
-    static const char *const KINDS[] = {"spider", "gate", "skorpion", "changer", "egg", "sandstone", "skull"};
-    static const int BASE[] = {TILE_SPIDER, TILE_SMOKE,     TILE_SKORPION, TILE_CRUCIFIX,
-                               TILE_EGG,    TILE_SANDSTONE, TILE_SKULL};
+    // The kinds of block the level holds, walls and empty cells aside, in the table's order.
     std::string kinds;
-    int death = 0;
-    for (int i = 0; i < 7; i++) {
+    for (int i = 0; i < num_block_kinds; i++) {
+        const BlockKind &kind = block_kinds[i];
+        if (kind.rule == RULE_NONE || kind.rule == RULE_BOUNCE) continue;
         int any = 0;
         for (int r = 0; r < LEVEL_ROWS; r++)
-            for (int c = 0; c < LEVEL_COLS; c++) {
-                int code = src.lvl.grid[r][c].code;
-                any |= code >= BASE[i] && code < BASE[i] + NUM_COLORS;
-                death |= code == TILE_DEATH;
-            }
-        if (any) kinds += std::string(kinds.empty() ? "" : ", ") + KINDS[i];
+            for (int c = 0; c < LEVEL_COLS; c++)
+                any |= block_kind(src.lvl.grid[r][c].code) == &kind;
+        if (any) kinds += std::string(kinds.empty() ? "" : ", ") + kind.name;
     }
-    if (death) kinds += ", death";
     int seconds = 60 * src.lvl.minutes + src.lvl.seconds;
     int left = seconds - (won + TIMER_FRAMES - 1) / TIMER_FRAMES;
     printf("| %d | %s | %d:%02d | %d | %d s (%d %%) | %d x %d | %s |\n", n, src.name.c_str(), src.lvl.minutes,

@@ -8,21 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "play/blocks.h"
 
 namespace {
 
 const char *const COLOR_NAMES[NUM_COLORS] = {"red", "yellow", "green", "blue", "purple"};
 
-// The coloured kinds by their source names, each a base code plus the colour.
-struct KindName {
-    const char *name;
-    int base;
-};
-const KindName COLOURED_KINDS[] = {
-    {"spider", TILE_SPIDER},     {"gate", TILE_SMOKE},          {"smoke", TILE_SMOKE},
-    {"skorpion", TILE_SKORPION}, {"changer", TILE_CRUCIFIX},    {"crucifix", TILE_CRUCIFIX},
-    {"egg", TILE_EGG},           {"sandstone", TILE_SANDSTONE}, {"skull", TILE_SKULL},
-};
+// The kind a source names, by its name or its alias; null when none has it.
+const BlockKind *kind_named(const std::string &name) {
+    for (int i = 0; i < num_block_kinds; i++) {
+        const BlockKind &k = block_kinds[i];
+        if (name == k.name || (k.alias && name == k.alias)) return &k;
+    }
+    return nullptr;
+}
 
 // One whitespace-separated word of a line and the column it starts in (1-based).
 struct Word {
@@ -87,22 +86,8 @@ int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code
         return fail(err, line, words.back().col, "expected a tile kind after the character");
     const Word &kind = words[first];
     size_t expect_end = first + 1;
-    if (kind.text == "empty") {
-        *code = TILE_EMPTY;
-    } else if (kind.text == "death") {
-        *code = TILE_DEATH;
-    } else if (kind.text == "wall") {
-        *code = TILE_WALL;
-        if (first + 1 < words.size()) {
-            long v;
-            const Word &n = words[first + 1];
-            if (!parse_uint(n.text, &v)) return fail(err, line, n.col, "expected a wall number 1..14");
-            if (v < TILE_WALL || v > TILE_WALL_LAST)
-                return fail(err, line, n.col, "code " + n.text + " has no image: walls are 1..14");
-            *code = (int)v;
-            expect_end = first + 2;
-        }
-    } else if (kind.text == "code") {
+    const BlockKind *found = kind_named(kind.text);
+    if (kind.text == "code") {
         if (first + 1 >= words.size())
             return fail(err, line, kind.col + 4, "expected a tile code after 'code'");
         long v;
@@ -111,11 +96,9 @@ int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code
         if (!code_has_image((int)v)) return fail(err, line, n.col, "code " + n.text + " has no image");
         *code = (int)v;
         expect_end = first + 2;
-    } else {
-        const KindName *found = nullptr;
-        for (const KindName &k : COLOURED_KINDS)
-            if (kind.text == k.name) found = &k;
-        if (!found) return fail(err, line, kind.col, "unknown tile kind '" + kind.text + "'");
+    } else if (!found) {
+        return fail(err, line, kind.col, "unknown tile kind '" + kind.text + "'");
+    } else if (found->flags & BLOCK_COLOURED) {
         if (first + 1 >= words.size())
             return fail(err, line, kind.col + (int)kind.text.size(),
                         "expected a colour after '" + kind.text + "'");
@@ -123,6 +106,23 @@ int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code
         if (!parse_color(words[first + 1], line, &color, err)) return 0;
         *code = found->base + color;
         expect_end = first + 2;
+    } else {
+        *code = found->base;
+        // A kind of several codes (the walls) may name its number, from 1.
+        if (found->count > 1 && first + 1 < words.size()) {
+            long v;
+            const Word &n = words[first + 1];
+            char first_last[32];
+            snprintf(first_last, sizeof first_last, "%d..%d", found->base, found->base + found->count - 1);
+            std::string name = found->name;
+            if (!parse_uint(n.text, &v))
+                return fail(err, line, n.col, "expected a " + name + " number " + first_last);
+            if (v < found->base || v >= found->base + found->count)
+                return fail(err, line, n.col,
+                            "code " + n.text + " has no image: " + name + "s are " + first_last);
+            *code = (int)v;
+            expect_end = first + 2;
+        }
     }
     if (words.size() > expect_end)
         return fail(err, line, words[expect_end].col, "unexpected '" + words[expect_end].text + "'");
@@ -132,26 +132,25 @@ int parse_kind(const std::vector<Word> &words, size_t first, int line, int *code
 // A readable name of a cell's kind, for messages.
 std::string kind_text(int code) {
     char buf[40];
-    if (code >= TILE_WALL && code <= TILE_WALL_LAST) {
-        snprintf(buf, sizeof buf, "wall %d", code);
-        return buf;
-    }
-    if (code == TILE_DEATH) return "the deadly skull";
-    for (const KindName &k : COLOURED_KINDS) {
-        if (code >= k.base && code < k.base + NUM_COLORS) {
-            snprintf(buf, sizeof buf, "%s %s", k.name, COLOR_NAMES[code - k.base]);
-            return buf;
-        }
-    }
-    snprintf(buf, sizeof buf, "code %d", code);
+    const BlockKind *k = block_kind(code);
+    if (!k)
+        snprintf(buf, sizeof buf, "code %d", code);
+    else if (k->flags & BLOCK_COLOURED)
+        snprintf(buf, sizeof buf, "%s %s", k->name, COLOR_NAMES[code - k->base]);
+    else if (k->count > 1)
+        snprintf(buf, sizeof buf, "%s %d", k->name, code);
+    else if (k->flags & BLOCK_DEADLY)
+        snprintf(buf, sizeof buf, "the deadly skull");
+    else
+        snprintf(buf, sizeof buf, "%s", k->name);
     return buf;
 }
 
-int is_wall(int code) { return code >= TILE_WALL && code <= TILE_WALL_LAST; }
-int is_target(int code) {
-    return (code >= TILE_SPIDER && code < TILE_SPIDER + NUM_COLORS) ||
-           (code >= TILE_SKORPION && code < TILE_SKORPION + NUM_COLORS);
+int is_wall(int code) {
+    const BlockKind *k = block_kind(code);
+    return k && k->rule == RULE_BOUNCE;
 }
+int is_target(int code) { return block_is(code, BLOCK_TARGET); }
 
 // The playability checks, run once the whole source has been read.
 int validate(LevelSource *src, int start_line, int start_col, SourceError *err) {
@@ -220,14 +219,7 @@ int validate(LevelSource *src, int start_line, int start_col, SourceError *err) 
 
 }  // namespace
 
-int code_has_image(int code) {
-    return code == TILE_EMPTY || (code >= TILE_WALL && code <= TILE_WALL_LAST) ||
-           (code >= TILE_SPIDER && code < TILE_SKORPION + NUM_COLORS) ||
-           (code >= TILE_CRUCIFIX && code < TILE_CRUCIFIX + NUM_COLORS) ||
-           (code >= TILE_EGG && code < TILE_EGG + NUM_COLORS) ||
-           (code >= TILE_SANDSTONE && code < TILE_SANDSTONE + NUM_COLORS) ||
-           (code >= TILE_SKULL && code <= TILE_DEATH);
-}
+int code_has_image(int code) { return block_kind(code) != nullptr; }
 
 const char *color_name(int color) { return color >= 0 && color < NUM_COLORS ? COLOR_NAMES[color] : "?"; }
 
