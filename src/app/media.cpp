@@ -4,6 +4,7 @@
 
 #include "play/actions_draw.h"
 #include "play/ball_draw.h"
+#include "play/game.h"
 #include "play/tileset.h"
 #include "shell/startup.h"
 
@@ -21,5 +22,6 @@ int load_media() {
     load_shell_media();
     load_tileset(0, &tileset);
     init_Ballstruct(&ball);
+    attach_play_sounds();
     return 1;
 }

@@ -68,8 +68,12 @@ int step_action(Action *a, Level *lvl) {
     return last;
 }
 
-void step_actions(Level *lvl) {
-    // A removed record's successor moves down into its slot and waits for the next frame.
-    for (int i = 0; i < num_action; i++)
-        if (step_action(&action[i], lvl)) kill_action(i);
+void step_actions(Level *lvl, void (*drawn)(const Action &a, int n, Level *lvl)) {
+    for (int i = 0; i < num_action; i++) {
+        Action &a = action[i];
+        int n = a.step;
+        int last = step_action(&a, lvl);
+        if (drawn) drawn(a, n, lvl);
+        if (last) kill_action(i);
+    }
 }

@@ -39,6 +39,8 @@ void remove_all_actions();
 // a first frame changes it), then a->step moves on to the next frame. Returns 1 when
 // frame n was the animation's last, so that its record goes.
 int step_action(Action *a, Level *lvl);
-// Advances every live animation by one frame on the grid alone, removing each that
-// ends; do_action does the same and draws each frame.
-void step_actions(Level *lvl);
+// Advances every live animation by one frame, removing each that ends: its grid step,
+// then, when drawn is given, drawn(a, n, lvl) for the frame n it was in (do_action draws
+// each frame so). A removed record's successor moves down into its slot and waits for
+// the next frame.
+void step_actions(Level *lvl, void (*drawn)(const Action &a, int n, Level *lvl) = nullptr);

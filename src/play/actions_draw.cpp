@@ -131,29 +131,38 @@ static void draw_fade(const Action &a, int n, SDL_Surface *scr, Tileset *ts) {
     draw_blended(img, scr, X, Y, 255 - FADE_OPACITY_STEP * n);
 }
 
-void do_action(Level *lvl, SDL_Surface *scr, Tileset *ts) {
-    // A removed record's successor moves down into its slot and waits for the next frame.
-    for (int i = 0; i < num_action; i++) {
-        Action &a = action[i];
-        int n = a.step;
-        int last = step_action(&a, lvl);
-        switch (a.type) {
-            case ACTION_MOVE:
-                draw_move(a, n, scr, ts);
-                break;
-            case ACTION_WIPE:
-                draw_wipe(a, n, lvl, scr, ts);
-                break;
-            case ACTION_TRANSFORM:
-                draw_transform(a, n, scr, ts);
-                break;
-            case ACTION_FADE:
-                draw_fade(a, n, scr, ts);
-                break;
-            default:
-                break;
-        }
-        if (last) kill_action(i);
+// Where do_action draws the frames it steps.
+static SDL_Surface *draw_scr;
+static Tileset *draw_ts;
+
+void draw_action(const Action &a, int n, Level *lvl) {
+    switch (a.type) {
+        case ACTION_MOVE:
+            draw_move(a, n, draw_scr, draw_ts);
+            break;
+        case ACTION_WIPE:
+            draw_wipe(a, n, lvl, draw_scr, draw_ts);
+            break;
+        case ACTION_TRANSFORM:
+            draw_transform(a, n, draw_scr, draw_ts);
+            break;
+        case ACTION_FADE:
+            draw_fade(a, n, draw_scr, draw_ts);
+            break;
+        default:
+            break;
     }
-    sweep_copies();
+}
+
+void draw_actions_on(SDL_Surface *scr, Tileset *ts) {
+    draw_scr = scr;
+    draw_ts = ts;
+}
+
+void end_action_frame() { sweep_copies(); }
+
+void do_action(Level *lvl, SDL_Surface *scr, Tileset *ts) {
+    draw_actions_on(scr, ts);
+    step_actions(lvl, draw_action);
+    end_action_frame();
 }

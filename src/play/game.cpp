@@ -7,6 +7,7 @@
 #include <cstring>
 #include "play/actions_draw.h"
 #include "play/ball_draw.h"
+#include "play/step.h"
 #include "play/tileset.h"
 #include "play/upcalls.h"
 #include "shell/clock.h"
@@ -16,11 +17,12 @@
 #include "shell/startup.h"
 #include "shell/text.h"
 
-int curlevel = 0;
-int lives = START_LIVES;
-int score = 0;
-int done = 0;
-int cheat = 0;
+// Play's effects, by their PLAY_* number, in the sound catalogue.
+static Mix_Chunk **const play_sounds[NUM_PLAY_SOUNDS] = {&snd_bounce, &snd_hit, &snd_color, &snd_dissolve,
+                                                         &snd_push};
+static void hear(int sound) { play_sound(*play_sounds[sound]); }
+
+void attach_play_sounds() { play_sound_hook = hear; }
 
 // Draws picture centred on the screen and pushes its rectangle.
 static void draw_centred(SDL_Surface *picture) {
@@ -334,6 +336,52 @@ static void draw_status(StatusShown *shown) {
     }
 }
 
+// What the status line last showed, drawn afresh when all are -1.
+static const StatusShown afresh = {-1, -1, -1, -1};
+static StatusShown shown = afresh;
+
+// The game's parts of a pass of play.
+static void draw_ball_and_gates() {
+    paint_ball(&ball);
+    update_level(&tileset);
+    draw_actions_on(screen, &tileset);
+}
+
+// The frame's end: the frame clock, the level music and the status line, which waits
+// under the screenshot's note (when the note ends, every field is drawn again).
+static int end_frame() {
+    end_action_frame();
+    WaitFrame();
+    keep_level_music();
+    if (note_frames && --note_frames == 0) {
+        clear_status_line();
+        shown = afresh;
+    }
+    if (!note_frames) draw_status(&shown);
+    return timer <= 0;
+}
+
+// The level complete: the bonus, then the next level, or after the last one the outro,
+// the name entry and the table, where the game ends.
+static int complete_level() {
+    if (end_note()) shown = afresh;
+    end_level();
+    if (curlevel == level_count()) {
+        // A won game earns its place in the table as a lost one does, with the last
+        // level's number: the name entry follows the outro on its screen.
+        show_outro();
+        offer_name_entry();
+        done = 1;
+        return 0;
+    }
+    load_newlevel(curlevel, &level);
+    curlevel++;
+    return 1;
+}
+
+static const StepHooks game_hooks = {draw_ball_and_gates, draw_action, end_frame, kill_zarnok,
+                                     complete_level};
+
 void play_game() {
     int pad_was = gamepad_steers(1);
     note_frames = 0;
@@ -343,45 +391,14 @@ void play_game() {
     if (screen) SDL_FillRect(screen, nullptr, 0);
     load_newlevel(curlevel, &level);
     curlevel++;
-    const StatusShown afresh = {-1, -1, -1, -1};
-    StatusShown shown = afresh;
+    shown = afresh;
     int skip = 0;
 
     while (!done && !stop_requested) {
-        paint_ball(&ball);
-        update_level(&tileset);
-        do_action(&level, screen, &tileset);
-        WaitFrame();
-        keep_level_music();
-
-        // The status fields wait under the screenshot's note; when it ends, all redraw.
-        if (note_frames && --note_frames == 0) {
-            clear_status_line();
-            shown = afresh;
-        }
-        if (!note_frames) draw_status(&shown);
-
-        if (timer <= 0) kill_zarnok();
-
-        if (level_won() || skip) {
-            skip = 0;
-            if (end_note()) shown = afresh;
-            end_level();
-            if (curlevel == level_count()) {
-                // A won game earns its place in the table as a lost one does, with the
-                // last level's number: the name entry follows the outro on its screen.
-                // The game ends there, before anything more of the pass can happen.
-                show_outro();
-                offer_name_entry();
-                done = 1;
-                continue;
-            }
-            load_newlevel(curlevel, &level);
-            curlevel++;
-        }
-
-        move_ball(&ball, &level);
-        if (ball_killed) kill_zarnok();
+        // The pass up to its input; a game that ended in it (the last level) stops here.
+        StepReport report;
+        if (!play_step(&game_hooks, skip, &report)) continue;
+        if (report.won) skip = 0;
 
         SDL_Event event;
         if (poll_event(&event)) handle_event(event, &skip);

@@ -2,23 +2,13 @@
 // status line, deaths, level completion and the cheat keys.
 #pragma once
 #include "play/level.h"
+#include "play/run_state.h"
 
-// A game's lives at its start, and the frames a death pauses play for.
-enum { START_LIVES = 5, DEATH_PAUSE_FRAMES = 100 };
+// The frames a death pauses play for.
+enum { DEATH_PAUSE_FRAMES = 100 };
 // The status line's height, and how long the note that F1 saved the screen stays in its
 // place: 64 frames, about a second at the game's pace.
 enum { STATUS_LINE_H = 24, NOTE_FRAMES = 64 };
-
-// Before a game: the start level's index. During a game: the level's number from 1.
-extern int curlevel;
-// Lives left; the game is over when they fall below 0.
-extern int lives;
-// Points of the game.
-extern int score;
-// Leave flag of the game loop and of several screens.
-extern int done;
-// Cheat keys enabled (F10); kept for the rest of the run.
-extern int cheat;
 
 // Runs one game starting at level index curlevel.
 void play_game();
@@ -29,6 +19,8 @@ int load_newlevel(int index, Level *lvl);
 void kill_zarnok();
 // The level-complete picture and the time bonus count-down.
 void end_level();
+// Lets play's effects be heard through the sound catalogue (play_sound_hook).
+void attach_play_sounds();
 
 // The pause panel over the middle of the field, and the lines of its title and of the
 // state of the sound.

@@ -5,9 +5,9 @@
 #include "play/actions.h"
 #include "play/ball.h"
 #include "play/blocks.h"
-#include "play/game.h"
 #include "play/level.h"
-#include "shell/sound.h"
+#include "play/run_state.h"
+#include "play/step.h"
 
 // The cell beyond (row, col) in hit direction dir; 0 when the direction names none.
 static int beyond(int row, int col, int dir, int *to_row, int *to_col) {
@@ -33,7 +33,7 @@ static int beyond(int row, int col, int dir, int *to_row, int *to_col) {
 int ball_action(int row, int col, int dir) {
     // A cell outside the grid acts as a wall: a plain bounce, nothing read or written.
     if (!in_grid(row, col)) {
-        play_sound(snd_bounce);
+        play_effect(PLAY_BOUNCE);
         return 1;
     }
     Cell &cell = level.grid[row][col];
@@ -45,33 +45,33 @@ int ball_action(int row, int col, int dir) {
     switch (rule) {
         case RULE_WIPE:
             add_action(ACTION_WIPE, col, row, 0, 0);
-            play_sound(snd_hit);
+            play_effect(PLAY_HIT);
             score += 15;
             handled = 1;
             break;
         case RULE_TRANSFORM:
             add_action(ACTION_TRANSFORM, col, row, code, TILE_SPIDER + k);
-            play_sound(snd_hit);
+            play_effect(PLAY_HIT);
             score += 20;
             handled = 1;
             break;
         case RULE_CHANGE:
             ball.color = code - kind->base;
-            play_sound(snd_color);
+            play_effect(PLAY_COLOR);
             if (score > 4) score -= 5;
             handled = 1;
             break;
         case RULE_DISSOLVE:
             add_action(ACTION_FADE, col, row, code, 0);
             cell.code = TILE_EMPTY;
-            play_sound(snd_dissolve);
+            play_effect(PLAY_DISSOLVE);
             score += 5;
             handled = 1;
             break;
         case RULE_PUSH: {
             int to_row, to_col;
             if (beyond(row, col, dir, &to_row, &to_col) && move_stone(col, row, to_col, to_row)) {
-                play_sound(snd_push);
+                play_effect(PLAY_PUSH);
                 handled = 1;
             }
             break;
@@ -86,7 +86,7 @@ int ball_action(int row, int col, int dir) {
             // A wall, a gate of another colour: a plain bounce.
             break;
     }
-    if (!handled) play_sound(snd_bounce);
+    if (!handled) play_effect(PLAY_BOUNCE);
     return 1;
 }
 
