@@ -14,7 +14,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 [ $# -gt 0 ] && shift
 seeds=${XZ_JITTER_SEEDS:-10}
-levels=${*:-$(seq 0 17)}
+# Every level of the set: levels/level0.txt onwards.
+count=0
+while [ -f "levels/level$count.txt" ]; do count=$((count + 1)); done
+levels=${*:-$(seq 0 $((count - 1)))}
 if [ "$build" = build ]; then ./scripts/build.sh; fi
 cmake --build "$build" -j"$(nproc)" --target data_levels levelsolve
 build=$(cd "$build" && pwd)
@@ -24,7 +27,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for n in $levels; do
     for s in $(seq 0 $((seeds - 1))); do echo "$n $s"; done
 done | (cd "$build" && xargs -P "$(nproc)" -L 1 sh -c \
-    "./tools/levelc/levelsolve --jitter 1 --first-seed \$1 \$0 >\"$out/\$0-\$1.txt\" 2>\"$out/\$0-\$1.log\" || true")
+    "./tools/levelsolve/levelsolve --jitter 1 --first-seed \$1 \$0 >\"$out/\$0-\$1.txt\" 2>\"$out/\$0-\$1.log\" || true")
 # One line per level, from its seeds' lines ("jitter level N: 1/1 fair; S:RESULT").
 {
     echo "# levelsolve --jitter $seeds: per level, the seeds that completed it in time without"

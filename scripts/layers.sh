@@ -12,9 +12,11 @@
 # The one way up: src/play/upcalls.cpp, play's calls into the screens, may include
 # from screens as well.
 #
-# The grid modules of play (the level, the ball's movement, the animations' grid steps,
-# the block rules) include no SDL header and make no SDL call, so that the solver and the
-# rule tests run them without a screen; their drawing lives in the *_draw files.
+# An include is followed one level deep: what an included header includes must be
+# allowed to the including file's folder as well.
+#
+# (The grid modules of play, which make no SDL call, are held to it by the build: they
+# compile without SDL's headers and link alone into tests/core_alone.)
 #
 # Every .cpp that git tracks is also checked for `extern` (other than `extern "C"`): a
 # shared global is declared `extern` only in its owner's header.
@@ -45,7 +47,20 @@ for f in $(git ls-files 'src/*.cpp' 'src/*.h'); do
         bad=1
         continue
     fi
-    # Every quoted include names its folder first: "play/level.h".
+    # Every quoted include names its folder first: "play/level.h". The headers it includes
+    # from src/ bring their own includes along, one level deep.
+    direct=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$f" | sort -u)
+    for inc in $direct; do
+        [ -f "src/$inc" ] || continue
+        for deep in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"/]*\)\/.*/\1/p' "src/$inc" | sort -u); do
+            case " $ok " in
+                *" $deep "*) continue ;;
+            esac
+            exception "$f" "$deep" && continue
+            echo "$f: includes src/$inc, which brings in src/$deep, which src/$folder may not call" >&2
+            bad=1
+        done
+    done
     for target in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"/]*\)\/.*/\1/p' "$f" | sort -u); do
         case " $ok " in
             *" $target "*) continue ;;
@@ -60,18 +75,6 @@ for f in $(git ls-files 'src/*.cpp' 'src/*.h'); do
     fi
 done
 
-for m in level ball actions rules; do
-    for f in src/play/$m.h src/play/$m.cpp; do
-        [ -f "$f" ] || continue
-        found=$(sed -e 's://.*$::' "$f" | grep -n -e '#[[:space:]]*include[[:space:]]*<SDL' -e '\bSDL_[A-Za-z_]*[[:space:]]*(' || true)
-        if [ -n "$found" ]; then
-            echo "$f: a grid module that calls SDL (drawing goes into a *_draw file):" >&2
-            echo "$found" | sed 's/^/    line /' >&2
-            bad=1
-        fi
-    done
-done
-
 for f in $(git ls-files '*.cpp'); do
     [ -f "$f" ] || continue
     # Comments and string literals do not count; extern "C" is a linkage, not a global.
@@ -84,6 +87,6 @@ for f in $(git ls-files '*.cpp'); do
 done
 
 if [ "$bad" != 0 ]; then
-    echo "layers: calls that run the wrong way, SDL in a grid module or an extern outside a header (see above)" >&2
+    echo "layers: calls that run the wrong way or an extern outside a header (see above)" >&2
     exit 1
 fi

@@ -12,13 +12,31 @@
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
 # frame budget (the soak's own default when unset). Last, a sample of the mutation run
 # (scripts/mutate.py): XZ_MUTATION_SAMPLE mutations (default 3, a different choice each
-# day; 0 skips it), each of which the suite must catch.
+# day; 0 skips it), each of which the suite must catch. Every build treats warnings as
+# errors.
+#
+#   scripts/test.sh              every stage, in order
+#   scripts/test.sh STAGE...     only those: checks (layout and layers), sdl, compat, deb,
+#                                asan, fuzz, mutate (the game is built first for each)
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
+all_stages="checks sdl compat deb asan fuzz mutate"
+stages=${*:-$all_stages}
+for s in $stages; do
+    case " $all_stages " in
+        *" $s "*) ;;
+        *) echo "test.sh: no stage '$s' (the stages: $all_stages)" >&2; exit 2 ;;
+    esac
+done
+wanted() { case " $stages " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
+
+export XZ_WERROR=ON
 ./scripts/build.sh
-./scripts/format.sh
-./scripts/layers.sh
+if wanted checks; then
+    ./scripts/format.sh
+    ./scripts/layers.sh
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -27,64 +45,78 @@ jobs=$(nproc)
 started=$(date +%s)
 stage() { echo "== $1 (at $(($(date +%s) - started)) s)"; }
 
-stage "Tests on SDL 1.2.15"
-(cd build && ctest --output-on-failure -j"$jobs")
-
-compat=$(./scripts/compat-lib.sh)
-if [ -z "$compat" ]; then
-    echo "sdl12-compat runtime not found (package libsdl1.2-compat)" >&2
-    exit 1
+if wanted sdl; then
+    stage "Tests on SDL 1.2.15"
+    (cd build && ctest --output-on-failure -j"$jobs")
 fi
-stage "Tests on sdl12-compat ($compat)"
-(cd build && LD_PRELOAD="$compat" ctest --output-on-failure -j"$jobs")
 
-stage "Debian packages (dpkg-buildpackage, lintian, installed and started)"
-sh packaging/tests/test_deb.sh "$root"
-
-stage "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-# Leaks inside the third-party libraries are suppressed by name (scripts/lsan.supp,
-# matched against whole allocation stacks, hence the slow unwinder);
-# a leak in the game's own code, any memory error and any undefined behaviour fail.
-export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B build-asan -DXZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-asan -j"$(nproc)"
-stage "Tests under the sanitizers"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
-
-stage "Fuzzing"
-cmake -S fuzz -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
-seconds=${XZ_FUZZ_SECONDS:-30}
-scratch=/dev/shm
-[ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
-mkdir -p build-fuzz/artifacts
-# fuzz_play plays any level file in the game built above (it moves into a game
-# directory of its own, hence the absolute paths).
-export XZ_FUZZ_DATA="$root/build/data"
-for target in level:level highscores:highscore play:play; do
-    harness=${target%%:*}
-    corpus=${target#*:}
-    # New inputs go to build-fuzz/; the kept corpus in fuzz/corpus is only read.
-    mkdir -p "build-fuzz/found-$corpus"
-    echo "-- fuzz_$harness for $seconds s"
-    if ! TMPDIR=$scratch ./build-fuzz/fuzz_"$harness" -max_total_time="$seconds" -timeout=60 \
-            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/artifacts/$harness-" \
-            "$root/build-fuzz/found-$corpus" "$root/fuzz/corpus/$corpus" >"build-fuzz/fuzz_$harness.log" 2>&1; then
-        tail -n 60 "build-fuzz/fuzz_$harness.log" >&2
-        echo "fuzz_$harness found a fault: the input is in build-fuzz/artifacts/; once mended," \
-             "keep it in fuzz/corpus/$corpus/ as a regression case" >&2
+if wanted compat; then
+    compat=$(./scripts/compat-lib.sh)
+    if [ -z "$compat" ]; then
+        echo "sdl12-compat runtime not found (package libsdl1.2-compat)" >&2
         exit 1
     fi
-    grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/fuzz_$harness.log" || true
-done
-
-sample=${XZ_MUTATION_SAMPLE:-3}
-if [ "$sample" -gt 0 ]; then
-    stage "Mutation run, a sample of $sample"
-    # The suite has just passed on this tree, so the scratch copy skips its own baseline.
-    ./scripts/mutate.py --sample "$sample" --no-baseline
+    stage "Tests on sdl12-compat ($compat)"
+    (cd build && LD_PRELOAD="$compat" ctest --output-on-failure -j"$jobs")
 fi
 
-stage "All tests passed"
+if wanted deb; then
+    stage "Debian packages (dpkg-buildpackage, lintian, installed and started)"
+    sh packaging/tests/test_deb.sh "$root"
+fi
+
+if wanted asan; then
+    stage "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+    # Leaks inside the third-party libraries are suppressed by name (scripts/lsan.supp,
+    # matched against whole allocation stacks, hence the slow unwinder);
+    # a leak in the game's own code, any memory error and any undefined behaviour fail.
+    export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+    export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    cmake -S . -B build-asan -DXZ_SANITIZE=ON -DXZ_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-asan -j"$(nproc)"
+    stage "Tests under the sanitizers"
+    (cd build-asan && ctest --output-on-failure -j"$jobs")
+fi
+
+if wanted fuzz; then
+    stage "Fuzzing"
+    cmake -S fuzz -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DXZ_WERROR=ON >/dev/null
+    cmake --build build-fuzz -j"$(nproc)"
+    seconds=${XZ_FUZZ_SECONDS:-30}
+    scratch=/dev/shm
+    [ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
+    mkdir -p build-fuzz/artifacts
+    # fuzz_play plays any level file in the game built above (it moves into a game
+    # directory of its own, hence the absolute paths).
+    export XZ_FUZZ_DATA="$root/build/data"
+    for target in level:level highscores:highscore play:play; do
+        harness=${target%%:*}
+        corpus=${target#*:}
+        # New inputs go to build-fuzz/; the kept corpus in fuzz/corpus is only read.
+        mkdir -p "build-fuzz/found-$corpus"
+        echo "-- fuzz_$harness for $seconds s"
+        if ! TMPDIR=$scratch ./build-fuzz/fuzz_"$harness" -max_total_time="$seconds" -timeout=60 \
+                -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/artifacts/$harness-" \
+                "$root/build-fuzz/found-$corpus" "$root/fuzz/corpus/$corpus" >"build-fuzz/fuzz_$harness.log" 2>&1; then
+            tail -n 60 "build-fuzz/fuzz_$harness.log" >&2
+            echo "fuzz_$harness found a fault: the input is in build-fuzz/artifacts/; once mended," \
+                 "keep it in fuzz/corpus/$corpus/ as a regression case" >&2
+            exit 1
+        fi
+        grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/fuzz_$harness.log" || true
+    done
+fi
+
+sample=${XZ_MUTATION_SAMPLE:-3}
+if wanted mutate && [ "$sample" -gt 0 ]; then
+    stage "Mutation run, a sample of $sample"
+    # After the suite has passed on this tree, the scratch copy skips its own baseline.
+    if wanted sdl; then
+        ./scripts/mutate.py --sample "$sample" --no-baseline
+    else
+        ./scripts/mutate.py --sample "$sample"
+    fi
+fi
+
+stage "All tests passed: $stages"

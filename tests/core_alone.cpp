@@ -12,7 +12,7 @@ static int heard = 0;
 static void count_sound(int) { heard++; }
 
 int main() {
-    reset_run_state();
+    reset_play_state();
     memset(&level, 0, sizeof level);
     for (int c = 0; c < VISIBLE_COLS; c++)
         level.grid[0][c].code = level.grid[11][c].code = TILE_WALL;

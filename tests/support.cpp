@@ -38,12 +38,44 @@ SDL_Color read_rgb(SDL_Surface *s, int x, int y) {
     return c;
 }
 
-void push_key(int type, SDLKey key) {
+SDL_Event key_event(int type, SDLKey key, SDLMod mod) {
     SDL_Event e;
     SDL_memset(&e, 0, sizeof e);
     e.type = (Uint8)type;
     e.key.type = (Uint8)type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event pad_axis(int axis, int value) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = (Uint8)axis;
+    e.jaxis.value = (Sint16)value;
+    return e;
+}
+
+SDL_Event pad_hat(Uint8 value) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.value = value;
+    return e;
+}
+
+SDL_Event pad_button(int button, int down) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.button = (Uint8)button;
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+void push_key(int type, SDLKey key) {
+    SDL_Event e = key_event(type, key);
     SDL_PushEvent(&e);
 }

@@ -20,3 +20,10 @@ SDL_Color read_rgb(SDL_Surface *s, int x, int y);
 
 // Pushes a key press or release (type SDL_KEYDOWN or SDL_KEYUP) into SDL's queue now.
 void push_key(int type, SDLKey key);
+// The events themselves: a key press or release (type SDL_KEYDOWN or SDL_KEYUP) with the
+// modifiers mod, and a gamepad's stick axis (0 across, 1 up and down; -32768..32767), hat
+// (SDL_HAT_* bits) and button going down or up.
+SDL_Event key_event(int type, SDLKey key, SDLMod mod = KMOD_NONE);
+SDL_Event pad_axis(int axis, int value);
+SDL_Event pad_hat(Uint8 value);
+SDL_Event pad_button(int button, int down);

@@ -86,16 +86,8 @@ std::vector<std::string> screen_files() {
 }
 std::vector<std::string> level_files() {
     std::vector<std::string> v;
-    for (int i = 0; i < 18; i++)
+    for (int i = 0; i < numpassword; i++)
         v.push_back("level/level" + std::to_string(i) + ".dat");
-    return v;
-}
-
-// The level names that the pause panel shows.
-std::vector<std::string> level_name_files() {
-    std::vector<std::string> v;
-    for (int i = 0; i < 18; i++)
-        v.push_back("level/level" + std::to_string(i) + ".name");
     return v;
 }
 
@@ -212,7 +204,7 @@ int run_session() { return harness_run(main_menu, whole_session(), SESSION_LIMIT
 int table_has_bot_entry(const std::string &file) {
     if (read_file(file).size() != HIGHSCORE_FILE_SIZE) return 0;
     HighscoreEntry t[HIGHSCORE_ENTRIES];
-    return read_highscores(file.c_str(), t) && strcmp(t[0].name, "bot") == 0 && t[0].level == 18;
+    return read_highscores(file.c_str(), t) && strcmp(t[0].name, "bot") == 0 && t[0].level == numpassword;
 }
 
 // The table in a file, for failure messages.
@@ -240,7 +232,7 @@ std::set<std::string> listing(const std::string &dir) {
 // The lists above name every file in the data directory, so none goes untested.
 TEST(BadFiles, EveryDataFileIsCovered) {
     std::set<std::string> known = {"font/exlogo.ttf", "highscore.zrk", "art/icon.bmp"};
-    for (auto *list : {startup_pictures, startup_sounds, screen_files, level_files, level_name_files})
+    for (auto *list : {startup_pictures, startup_sounds, screen_files, level_files})
         for (const std::string &f : list())
             known.insert(f);
     for (const char *sub : {"art", "tiles", "mus", "level", "font"})
@@ -460,40 +452,6 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
             }
         }
         EXPECT_EQ(listing(copy.dir + "/data"), data_before);
-    }
-    ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);
-}
-
-// A bad level name: the pause panel is still drawn over the level, and play goes on and
-// ends on Escape.
-TEST(BadLevelName, PausePanelIsDrawnAndPlayGoesOn) {
-    GameCopy copy;
-    ASSERT_FALSE(copy.dir.empty());
-    ASSERT_EQ(chdir(copy.dir.c_str()), 0);
-    harness_init();
-    for (const std::string &rel : level_name_files()) {
-        int index = atoi(rel.c_str() + strlen("level/level"));
-        for (Damage d : all_damage) {
-            SCOPED_TRACE(std::string(damage_name(d)) + " " + rel);
-            ASSERT_TRUE(copy.damage(rel, d));
-            curlevel = index;
-            int counted = 0, paused_for = -1, panel = 0;
-            SDL_Surface *title = render_text("PAUSED", white);
-            ASSERT_TRUE(title);
-            int title_x = (800 - title->w) / 2;
-            SDL_FreeSurface(title);
-            EXPECT_TRUE(
-                harness_run(play_game, {press(20, SDLK_p), press(60, SDLK_p), press(100, SDLK_ESCAPE)}, 2000,
-                            nullptr, [&] {
-                                if (harness_frame == 30) counted = frame_count;
-                                if (harness_frame == 40)
-                                    panel = harness_text_shown("PAUSED", title_x, PAUSE_TITLE_Y, white);
-                                if (harness_frame == 59) paused_for = frame_count - counted;
-                            }));
-            EXPECT_EQ(paused_for, 0);
-            EXPECT_TRUE(panel);
-            copy.restore(rel);
-        }
     }
     ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);
 }

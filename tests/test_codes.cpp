@@ -46,9 +46,11 @@ TEST(Codes, CurrentCodeGivesItsLevelAndAnythingElseLevelZero) {
         strcpy(curpasswd, c.code);
         EXPECT_EQ(get_password_level(), c.level) << '"' << c.code << '"';
     }
-    for (int i = 0; i < 18; i++)
+    // The first rows are the levels' codes as the level sources give them.
+    const int levels = (int)(sizeof cases / sizeof cases[0]) - 5;
+    EXPECT_EQ(numpassword, levels);
+    for (int i = 0; i < numpassword && i < levels; i++)
         EXPECT_STREQ(cases[i].code, passwd[i]) << "the code of level " << i;
-    EXPECT_EQ(numpassword, 18);
     curpasswd[0] = 0;
 }
 

@@ -20,30 +20,6 @@
 #include "shell/text.h"
 
 namespace {
-SDL_Event axis(int which, int value) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = (Uint8)which;
-    e.jaxis.value = (Sint16)value;
-    return e;
-}
-SDL_Event hat(Uint8 value) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.value = value;
-    return e;
-}
-SDL_Event button(int which, int down) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = (Uint8)which;
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-
 // The key events as text, "+left -left +return ...".
 std::string keys(const SDL_Event *e, int n) {
     std::string s;
@@ -55,15 +31,6 @@ std::string keys(const SDL_Event *e, int n) {
     return s;
 }
 
-SDL_Event key_with(SDLKey sym, int type, SDLMod mod) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = (Uint8)type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
-}
 }  // namespace
 
 // Each step of a session with the pad, and the key events it gives.
@@ -72,27 +39,27 @@ TEST(Gamepad, TranslatesIntoArrowKeysReturnEscapeAndPause) {
         SDL_Event in;
         const char *out;
     } steps[] = {
-        {axis(0, -STICK_DEAD_ZONE), ""},  // inside the dead zone
-        {axis(0, -20000), "+left"},
-        {axis(0, -30000), ""},  // still left
-        {axis(0, 25000), "-left +right"},
-        {axis(0, 3000), "-right"},
-        {axis(1, -20000), "+up"},
-        {axis(1, 0), "-up"},
-        {axis(1, 32767), "+down"},
-        {axis(1, -1), "-down"},
-        {axis(2, 32767), ""},  // the second stick and the triggers are not arrows
-        {hat(SDL_HAT_LEFT), "+left"},
-        {hat(SDL_HAT_RIGHT), "-left +right"},
-        {hat(SDL_HAT_RIGHTDOWN), "+down"},
-        {hat(SDL_HAT_CENTERED), "-right -down"},
-        {button(0, 1), "+return"},
-        {button(0, 0), "-return"},
-        {button(1, 1), "+escape"},
-        {button(1, 0), "-escape"},
-        {button(PAD_BUTTON_START, 1), "+pause"},
-        {button(PAD_BUTTON_START_ALT, 0), "-pause"},
-        {button(3, 1), ""},
+        {pad_axis(0, -STICK_DEAD_ZONE), ""},  // inside the dead zone
+        {pad_axis(0, -20000), "+left"},
+        {pad_axis(0, -30000), ""},  // still left
+        {pad_axis(0, 25000), "-left +right"},
+        {pad_axis(0, 3000), "-right"},
+        {pad_axis(1, -20000), "+up"},
+        {pad_axis(1, 0), "-up"},
+        {pad_axis(1, 32767), "+down"},
+        {pad_axis(1, -1), "-down"},
+        {pad_axis(2, 32767), ""},  // the second stick and the triggers are not arrows
+        {pad_hat(SDL_HAT_LEFT), "+left"},
+        {pad_hat(SDL_HAT_RIGHT), "-left +right"},
+        {pad_hat(SDL_HAT_RIGHTDOWN), "+down"},
+        {pad_hat(SDL_HAT_CENTERED), "-right -down"},
+        {pad_button(0, 1), "+return"},
+        {pad_button(0, 0), "-return"},
+        {pad_button(1, 1), "+escape"},
+        {pad_button(1, 0), "-escape"},
+        {pad_button(PAD_BUTTON_START, 1), "+pause"},
+        {pad_button(PAD_BUTTON_START_ALT, 0), "-pause"},
+        {pad_button(3, 1), ""},
     };
     harness_init();  // for the key names
     reset_gamepad();
@@ -112,20 +79,20 @@ TEST(Gamepad, InPlayOnlyTheHorizontalDirectionsSendKeys) {
         SDL_Event in;
         const char *out;
     } steps[] = {
-        {axis(0, -20000), "+left"},
-        {axis(1, 25000), ""},
-        {axis(1, 0), ""},
-        {axis(1, -30000), ""},
-        {axis(0, -2000), "-left"},
-        {axis(1, 0), ""},
-        {hat(SDL_HAT_LEFT), "+left"},
-        {hat(SDL_HAT_LEFTDOWN), ""},
-        {hat(SDL_HAT_LEFT), ""},
-        {hat(SDL_HAT_LEFTUP), ""},
-        {hat(SDL_HAT_RIGHTUP), "-left +right"},
-        {hat(SDL_HAT_UP), "-right"},
-        {hat(SDL_HAT_CENTERED), ""},
-        {button(0, 1), "+return"},
+        {pad_axis(0, -20000), "+left"},
+        {pad_axis(1, 25000), ""},
+        {pad_axis(1, 0), ""},
+        {pad_axis(1, -30000), ""},
+        {pad_axis(0, -2000), "-left"},
+        {pad_axis(1, 0), ""},
+        {pad_hat(SDL_HAT_LEFT), "+left"},
+        {pad_hat(SDL_HAT_LEFTDOWN), ""},
+        {pad_hat(SDL_HAT_LEFT), ""},
+        {pad_hat(SDL_HAT_LEFTUP), ""},
+        {pad_hat(SDL_HAT_RIGHTUP), "-left +right"},
+        {pad_hat(SDL_HAT_UP), "-right"},
+        {pad_hat(SDL_HAT_CENTERED), ""},
+        {pad_button(0, 1), "+return"},
     };
     harness_init();
     reset_gamepad();
@@ -152,34 +119,34 @@ TEST(Gamepad, WobbleDownWhileSteeringKeepsTheBallMoving) {
     harness_run(play_game, {press(200, SDLK_ESCAPE)}, 300, nullptr, [&] {
         switch (harness_frame) {
             case 10:
-                send(axis(0, -20000));
+                send(pad_axis(0, -20000));
                 break;
             case 12:
-                send(axis(1, 20000));
+                send(pad_axis(1, 20000));
                 break;
             case 14:
-                send(axis(1, 0));
+                send(pad_axis(1, 0));
                 break;
             case 20:
                 dx_after_stick = ball.dx;
                 break;
             case 30:
-                send(axis(0, 0));
+                send(pad_axis(0, 0));
                 break;
             case 40:
-                send(hat(SDL_HAT_LEFT));
+                send(pad_hat(SDL_HAT_LEFT));
                 break;
             case 42:
-                send(hat(SDL_HAT_LEFTDOWN));
+                send(pad_hat(SDL_HAT_LEFTDOWN));
                 break;
             case 44:
-                send(hat(SDL_HAT_LEFT));
+                send(pad_hat(SDL_HAT_LEFT));
                 break;
             case 50:
                 dx_after_hat = ball.dx;
                 break;
             case 60:
-                send(hat(SDL_HAT_CENTERED));
+                send(pad_hat(SDL_HAT_CENTERED));
                 break;
             case 70:
                 dx_centred = ball.dx;
@@ -194,7 +161,7 @@ TEST(Gamepad, WobbleDownWhileSteeringKeepsTheBallMoving) {
     EXPECT_EQ(dx_centred, 0);
     // Outside play the stick's Down is the menu's again.
     SDL_Event got[8];
-    EXPECT_EQ(keys(got, translate_gamepad(axis(1, 20000), got, 8)), "+down");
+    EXPECT_EQ(keys(got, translate_gamepad(pad_axis(1, 20000), got, 8)), "+down");
     reset_gamepad();
 }
 
@@ -210,25 +177,25 @@ TEST(Gamepad, PadEventsReachPlayAsKeys) {
         SDL_Event e;
         switch (harness_frame) {
             case 20:
-                e = hat(SDL_HAT_LEFT), SDL_PushEvent(&e);
+                e = pad_hat(SDL_HAT_LEFT), SDL_PushEvent(&e);
                 break;
             case 30:
                 dx_held = ball.dx;
                 break;
             case 40:
-                e = hat(SDL_HAT_CENTERED), SDL_PushEvent(&e);
+                e = pad_hat(SDL_HAT_CENTERED), SDL_PushEvent(&e);
                 break;
             case 45:
                 dx_after = ball.dx;
                 break;
             case 100:
-                e = button(PAD_BUTTON_START, 1), SDL_PushEvent(&e);
+                e = pad_button(PAD_BUTTON_START, 1), SDL_PushEvent(&e);
                 break;
             case 110:
                 paused_from = frame_count;
                 break;
             case 200:
-                e = button(PAD_BUTTON_RETURN, 1), SDL_PushEvent(&e);
+                e = pad_button(PAD_BUTTON_RETURN, 1), SDL_PushEvent(&e);
                 break;
             case 199:
                 paused_to = frame_count;
@@ -259,23 +226,23 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
         SDL_Event e;
         switch (harness_frame) {
             case 20:
-                e = key_with(SDLK_F11, SDL_KEYDOWN, KMOD_NONE), SDL_PushEvent(&e);
+                e = key_event(SDL_KEYDOWN, SDLK_F11, KMOD_NONE), SDL_PushEvent(&e);
                 break;
             case 21:
-                e = key_with(SDLK_F11, SDL_KEYUP, KMOD_NONE), SDL_PushEvent(&e);
+                e = key_event(SDL_KEYUP, SDLK_F11, KMOD_NONE), SDL_PushEvent(&e);
                 break;
             case 30:
                 after_f11 = display_fullscreen;
                 break;
             case 39: {
-                e = key_with(SDLK_LALT, SDL_KEYDOWN, KMOD_NONE), SDL_PushEvent(&e);
+                e = key_event(SDL_KEYDOWN, SDLK_LALT, KMOD_NONE), SDL_PushEvent(&e);
                 // SDL counts Alt and Return as held while they are down.
                 Uint8 *held = SDL_GetKeyState(nullptr);
                 held[SDLK_LALT] = held[SDLK_RETURN] = SDL_PRESSED;
                 break;
             }
             case 40:
-                e = key_with(SDLK_RETURN, SDL_KEYDOWN, KMOD_LALT), SDL_PushEvent(&e);
+                e = key_event(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), SDL_PushEvent(&e);
                 break;
             case 45:
                 // Alt's release never reached the window, and SDL still reads it as held
@@ -291,7 +258,7 @@ TEST(DisplayKeys, SwitchFullScreenAndReachNoScreen) {
                 break;
             }
             case 60:
-                e = key_with(SDLK_RETURN, SDL_KEYDOWN, SDL_GetModState()), SDL_PushEvent(&e);
+                e = key_event(SDL_KEYDOWN, SDLK_RETURN, SDL_GetModState()), SDL_PushEvent(&e);
                 break;
             default:
                 break;
@@ -359,7 +326,7 @@ TEST(DisplayKeys, FocusEventsOfTheSwitchItselfAreDropped) {
         a.active.state = SDL_APPINPUTFOCUS;
         SDL_PushEvent(&a);
     };
-    SDL_Event f11 = key_with(SDLK_F11, SDL_KEYDOWN, KMOD_NONE);
+    SDL_Event f11 = key_event(SDL_KEYDOWN, SDLK_F11, KMOD_NONE);
     SDL_PushEvent(&f11);
     lose_focus();
     EXPECT_EQ(poll_event(&e), 0) << "event " << (int)e.type << " came through";

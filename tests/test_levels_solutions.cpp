@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include "app/run.h"
 #include "effects/stars.h"
 #include "harness.h"
 #include "play/ball.h"
@@ -114,7 +115,12 @@ TEST(LevelSolutionPace, RejectsWhatNoHandCanDo) {
 
 TEST(LevelCodes, EachCodeStartsTheGameAtItsLevel) {
     harness_init();
-    ASSERT_EQ(18, numpassword);
+    // One level, and one code, for each level source.
+    int sources = 0;
+    while (!harness_read_file(std::string(XZ_SOURCE_DIR) + "/levels/level" + std::to_string(sources) + ".txt")
+                .empty())
+        sources++;
+    ASSERT_EQ(sources, numpassword);
     for (int n = -1; n < numpassword; n++) {
         // n = -1: a code that is not in the table starts at level 0.
         int want = n < 0 ? 0 : n;
@@ -187,10 +193,7 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     int last = std::max(timeline.back().frame, recorded);
 
     // The state the golden trace's runs start from, so that the screens are the same.
-    srand(1);
-    frame_count = 0;
-    next_tick = 0;
-    bgfx_count = 0;
+    reset_run_state();
     start_with_code(passwd[n]);
     ASSERT_EQ(n, curlevel);
     // Watched in every pass's frame wait, which comes before the pass's timer test and
@@ -252,7 +255,7 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     RecordProperty("seconds_left", won_timer);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSolution, testing::Range(0, 18),
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelSolution, testing::Range(0, numpassword),
                          [](const testing::TestParamInfo<int> &param_info) {
                              return "level" + std::to_string(param_info.param);
                          });

@@ -11,6 +11,7 @@
 #include "play/ball.h"
 #include "play/game.h"
 #include "rooms.h"
+#include "screens/codes.h"
 #include "shell/clock.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
@@ -103,8 +104,9 @@ TEST_F(Pause, FreezesEverythingAndResumesExactly) {
                               m.picture == at_pause.picture;
                 }
                 if (harness_frame == 200) {
+                    std::string title = std::string("LEVEL 01  ") + level_names[0];
                     panel = centred_shown("PAUSED", PAUSE_TITLE_Y, white) &&
-                            centred_shown("LEVEL 01", PAUSE_TITLE_Y + 36, rgb(0, 255, 255));
+                            centred_shown(title.c_str(), PAUSE_TITLE_Y + 36, rgb(0, 255, 255));
                     music_held = Mix_PausedMusic();
                 }
             });

@@ -1,9 +1,9 @@
 // The soak: a bot plays the whole program through the real event queue with the
 // instant frame clock, for XZ_SOAK_FRAMES frames (500,000 by default) from the seed
 // XZ_SOAK_SEED: the intro, the menu, code entry with random text and real codes, the
-// high-score table, games with random steering, deaths, cheat skips, game overs with
-// name entries, and the outro. After every game the high-score file must be a whole
-// 250-byte table whose scores never rise from one entry to the next.
+// high-score table, games with random steering, deaths, cheat skips, pauses, the sound
+// switched off and on, full screen switched, game overs with name entries, and the outro. After every game
+// the high-score file must be a whole 250-byte table whose scores never rise from one entry to the next.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +44,8 @@ struct Bot {
     int leaving = 0;       // 1 once the bot has chosen to quit this run of the menu
     // What the bot has seen, to show the run covered every screen.
     long intros = 0, codes = 0, tables = 0, games = 0, deaths = 0, skips = 0, overs = 0, names = 0,
-         outros = 0, quits = 0, tables_checked = 0;
+         outros = 0, quits = 0, tables_checked = 0, pauses = 0, mutes = 0, switches = 0;
+    int paused = 0;  // 1 after P in play, until the bot plays on
     std::string failure;
 
     int chance(int percent) { return (int)(rng() % 100) < percent; }
@@ -53,6 +54,7 @@ struct Bot {
     void key(SDLKey k, int type = SDL_KEYDOWN) { push_key(type, k); }
     void go(Where w) {
         where = w;
+        paused = 0;
         stay = 0;
         typed = 0;
     }
@@ -161,6 +163,11 @@ struct Bot {
                     stay = 1;
                     break;
                 }
+                if (r < 5) {  // the sound or full screen, switched in the menu
+                    key(r == 3 ? SDLK_m : SDLK_F11);
+                    r == 3 ? mutes++ : switches++;
+                    break;
+                }
                 int entry = r < 60 ? 0 : r < 80 ? 1 : 2;
                 if (chance(10)) {  // a stray move; the menu does not wrap
                     int up = chance(50);
@@ -203,6 +210,17 @@ struct Bot {
                     key(SDLK_ESCAPE);
                     break;
                 }
+                if (paused) {  // under the panel: the sound, or play on
+                    if (chance(30)) {
+                        key(SDLK_m);
+                        mutes++;
+                    } else {
+                        key(chance(50) ? SDLK_p : SDLK_RETURN);
+                        paused = 0;
+                    }
+                    wait = between(0, 20);
+                    break;
+                }
                 int r = between(0, 999);
                 if (r < 300)
                     key(chance(50) ? SDLK_LEFT : SDLK_RIGHT);
@@ -224,6 +242,17 @@ struct Bot {
                     key(SDLK_ESCAPE);
                 else if (r < 770)
                     key(random_text_key());
+                else if (r < 776) {
+                    key(SDLK_p);
+                    paused = 1;
+                    pauses++;
+                } else if (r < 780) {
+                    key(SDLK_m);
+                    mutes++;
+                } else if (r < 782) {
+                    key(SDLK_F11);
+                    switches++;
+                }
                 wait = between(0, 40);
                 break;
             }
@@ -312,9 +341,9 @@ TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
     printf(
         "soak: %ld frames, seed %u, %d menu runs: %ld intros, %ld code entries, %ld tables, %ld games, "
         "%ld deaths asked, %ld skips asked, %ld game overs, %ld names, %ld outros, %ld quits, "
-        "%ld table checks\n",
+        "%ld table checks, %ld pauses, %ld sound switches, %ld full-screen switches\n",
         frames, seed, runs, bot.intros, bot.codes, bot.tables, bot.games, bot.deaths, bot.skips, bot.overs,
-        bot.names, bot.outros, bot.quits, bot.tables_checked);
+        bot.names, bot.outros, bot.quits, bot.tables_checked, bot.pauses, bot.mutes, bot.switches);
     // The run reached every screen more than once.
     EXPECT_GT(bot.intros, 1);
     EXPECT_GT(bot.codes, 1);
@@ -323,4 +352,7 @@ TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
     EXPECT_GT(bot.overs, 1);
     EXPECT_GT(bot.names, 1);
     EXPECT_GT(bot.outros, 1);
+    EXPECT_GT(bot.pauses, 1);
+    EXPECT_GT(bot.mutes, 1);
+    EXPECT_GT(bot.switches, 1);
 }

@@ -24,7 +24,7 @@ Level busy() {
 
 // Starts the room as load_newlevel does, without a screen.
 void start(const Level &l) {
-    reset_run_state();
+    reset_play_state();
     level = l;
     ball.x = l.start_x;
     ball.y = l.start_y;

@@ -8,9 +8,11 @@
 
 int32_t starx[NUM_STARS], stary[NUM_STARS], starz[NUM_STARS];
 uint8_t stard[NUM_STARS];
-uint16_t starc[NUM_STARS];
+// The colour each drawn star wrote: its erase turns only that colour back to black.
+static uint16_t starc[NUM_STARS];
 int sx1, sy1, sx2, sy2;
-int bp = 2;
+// Bytes per pixel of the screen.
+static int bp = 2;
 int bgfx_count = 0;
 
 // The scroll modes use stars 0..499 in five groups of 100.

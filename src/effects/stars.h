@@ -10,12 +10,8 @@ enum { NUM_STARS = 1000 };
 // Star positions (base points in the zoom mode), depths and drawn flags.
 extern int32_t starx[NUM_STARS], stary[NUM_STARS], starz[NUM_STARS];
 extern uint8_t stard[NUM_STARS];
-// The colour each drawn star wrote: its erase turns only that colour back to black.
-extern uint16_t starc[NUM_STARS];
 // The star window: left, top, right and bottom bounds.
 extern int sx1, sy1, sx2, sy2;
-// Bytes per pixel of the screen.
-extern int bp;
 // Frames drawn by bgfx since the program started.
 extern int bgfx_count;
 

@@ -72,9 +72,6 @@ void kill_zarnok() {
     lives--;
 }
 
-// Where the level-complete panel leaves a dark inset for the next level's code, from its top.
-enum { NEXT_CODE_ROW = 115 };
-
 void end_level() {
     Mix_Chunk *bing = load_screen_sound("./data/mus/bbing.wav");
     SDL_Surface *picture = load_display_bmp("./data/art/end_level.bmp", KEY_BLACK, 255);
@@ -123,18 +120,6 @@ enum {
     PANEL_SOUND_Y = PAUSE_SOUND_Y
 };
 
-// The level's name, written by the build beside its file as level<N>.name; "" when the
-// file is missing.
-static void read_level_name(int index, char *name, int size) {
-    name[0] = '\0';
-    char path[64];
-    snprintf(path, sizeof path, "./data/level/level%d.name", index);
-    FILE *f = fopen(path, "rb");
-    if (!f) return;
-    if (fgets(name, size, f)) name[strcspn(name, "\r\n")] = '\0';
-    fclose(f);
-}
-
 // The panel's last line, the state of the sound, drawn over its own band.
 static void draw_sound_state() {
     SDL_Rect band = {PANEL_X + PANEL_FRAME, (Sint16)PANEL_SOUND_Y, PANEL_W - 2 * PANEL_FRAME, 24};
@@ -154,8 +139,7 @@ static void draw_pause_panel() {
     SDL_FillRect(screen, &inside, 0);
     const SDL_Color cyan = rgb(0, 255, 255);
     put_text_centered("PAUSED", PAUSE_TITLE_Y, white, 0);
-    char name[48];
-    read_level_name(curlevel - 1, name, sizeof name);
+    const char *name = level_name(curlevel - 1);
     snprintf(outtxt, sizeof outtxt, name[0] ? "LEVEL %02d  %s" : "LEVEL %02d", curlevel, name);
     put_text_centered(outtxt, PANEL_Y + 52, cyan, 0);
     snprintf(outtxt, sizeof outtxt, "CODE  %s", level_code(curlevel - 1));

@@ -22,6 +22,16 @@ void end_level();
 // Lets play's effects be heard through the sound catalogue (play_sound_hook).
 void attach_play_sounds();
 
+// The level-complete panel (data/art/end_level.bmp, drawn centred): its size, and the
+// dark inset across it, from its top, where the game writes the next level's code.
+enum {
+    END_LEVEL_W = 400,
+    END_LEVEL_H = 170,
+    NEXT_CODE_INSET_TOP = 112,
+    NEXT_CODE_INSET_BOTTOM = 138,
+    NEXT_CODE_ROW = NEXT_CODE_INSET_TOP + 3
+};
+
 // The pause panel over the middle of the field, and the lines of its title and of the
 // state of the sound.
 enum {

@@ -46,7 +46,7 @@ void copy_play(PlayState *to, const PlayState *from) {
     memcpy(to->action, from->action, sizeof(Action) * (size_t)from->num_action);
 }
 
-void reset_run_state() {
+void reset_play_state() {
     curlevel = 0;
     lives = START_LIVES;
     score = 0;

@@ -35,6 +35,6 @@ void save_play(PlayState *s);
 void restore_play(const PlayState *s);
 // Copies from into to with only its live animations (the rest of to->action is left).
 void copy_play(PlayState *to, const PlayState *from);
-// The run's state as the program starts it: no game, the first level, five lives,
-// no score, no cheat, the ball at rest; the animations emptied.
-void reset_run_state();
+// Play's state as the program starts it: no game, the first level, five lives, no
+// score, no cheat, the ball at rest; the animations emptied.
+void reset_play_state();

@@ -9,6 +9,8 @@
 
 int level_count() { return numpassword; }
 
+const char *level_name(int index) { return index >= 0 && index < numpassword ? level_names[index] : ""; }
+
 const char *level_code(int index) {
     return index >= 0 && index < numpassword && passwd[index] ? passwd[index] : "";
 }

@@ -5,6 +5,8 @@
 
 // The number of levels, which is also the number of level codes.
 int level_count();
+// The name of the level with index index, or "" for an index without one.
+const char *level_name(int index);
 // The code word of the level with index index, or "" for an index without one.
 const char *level_code(int index);
 // Offers the name entry at the end of a game, then shows the table with the new entry

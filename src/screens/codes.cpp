@@ -13,10 +13,11 @@
 #include "shell/startup.h"
 #include "shell/text.h"
 
-const char *passwd[18] = {"plume", "gondola", "harvest",  "cloud", "ribbon",   "pillow",
-                          "tulip", "lantern", "snowfall", "amber", "twilight", "marble",
-                          "ocean", "cactus",  "moon",     "leaf",  "rain",     "frog"};
-int numpassword = 18;
+#include "screens/level_set.inc"
+
+const char *passwd[XZ_LEVEL_COUNT] = {XZ_LEVEL_CODES};
+int numpassword = XZ_LEVEL_COUNT;
+const char *const level_names[XZ_LEVEL_COUNT] = {XZ_LEVEL_NAMES};
 char curpasswd[100];
 
 enum { ANSWER_Y = 340 };

@@ -1,10 +1,12 @@
 // Level codes: the code word of each level, the current code and its entry screen.
 #pragma once
 
-// The code word of each level, by level index.
-extern const char *passwd[18];
+// The code word of each level, by level index (numpassword of them), from the level sources.
+extern const char *passwd[];
 // Number of codes, which is also the number of levels.
 extern int numpassword;
+// The name of each level, by level index.
+extern const char *const level_names[];
 // The current code, typed on the code-entry screen.
 extern char curpasswd[100];
 

@@ -5,5 +5,7 @@
 // Runs the menu until the player quits.
 void main_menu();
 
-// The line of the footer that shows the state of the sound.
-enum { MENU_FOOTER_Y = 538 };
+// The lines the menu's background leaves for the game, below the buttons: the footer
+// with the state of the sound, which the game draws, and the line of keys under it,
+// which the background itself shows.
+enum { MENU_FOOTER_Y = 538, MENU_KEYS_Y = 566 };

@@ -6,7 +6,8 @@
 #include <cstring>
 #include "shell/display.h"
 
-volatile sig_atomic_t quit_signal = 0;
+// The signal (SIGINT or SIGTERM) that asked the program to end, 0 while none did.
+static volatile sig_atomic_t quit_signal = 0;
 
 static void exit_at_once(int status) { exit(status); }
 void (*end_program)(int status) = exit_at_once;

@@ -38,8 +38,6 @@ enum { STICK_DEAD_ZONE = 12000 };
 // The buttons that act as Start (pads number it 7 or 9).
 enum { PAD_BUTTON_RETURN = 0, PAD_BUTTON_ESCAPE = 1, PAD_BUTTON_START = 7, PAD_BUTTON_START_ALT = 9 };
 
-// The signal (SIGINT or SIGTERM) that asked the program to end, 0 while none did.
-extern volatile sig_atomic_t quit_signal;
 // Lets SIGINT and SIGTERM set quit_signal instead of SDL's quit request. Call after
 // SDL_Init, whose own handlers it replaces.
 void catch_quit_signals();

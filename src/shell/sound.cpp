@@ -30,34 +30,44 @@ static void free_music(Mix_Music **music) {
     *music = nullptr;
 }
 
+// The catalogue: every effect and every music of the whole run with its file, in the
+// order they are loaded. They are released the tunes of the title and the end first, then
+// the effects, then the level music.
+static const struct {
+    Mix_Chunk **chunk;
+    const char *file;
+} effects[] = {
+    {&snd_bounce, "./data/mus/17.wav"},   {&snd_hit, "./data/mus/18.wav"},
+    {&snd_color, "./data/mus/19.wav"},    {&snd_kill, "./data/mus/20.wav"},
+    {&snd_dissolve, "./data/mus/21.wav"}, {&snd_push, "./data/mus/22.wav"},
+};
+static const struct {
+    Mix_Music **music;
+    const char *file;
+} musics[] = {
+    {&mus_title, "./data/mus/space_de.mod"},  {&mus_end, "./data/mus/planets.mod"},
+    {&mus_level[0], "./data/mus/ball_1.mod"}, {&mus_level[1], "./data/mus/ball_2.mod"},
+    {&mus_level[2], "./data/mus/ball_3.mod"}, {&mus_level[3], "./data/mus/ball_4.mod"},
+};
+// The musics that go before the effects when they are released: the title's and the end's.
+enum { MUSICS_FREED_FIRST = 2 };
+
 void load_sounds() {
     if (!audio_open) return;
-    snd_bounce = load_wav("./data/mus/17.wav");
-    snd_hit = load_wav("./data/mus/18.wav");
-    snd_color = load_wav("./data/mus/19.wav");
-    snd_kill = load_wav("./data/mus/20.wav");
-    snd_dissolve = load_wav("./data/mus/21.wav");
-    snd_push = load_wav("./data/mus/22.wav");
-    mus_title = Mix_LoadMUS("./data/mus/space_de.mod");
-    mus_end = Mix_LoadMUS("./data/mus/planets.mod");
-    mus_level[0] = Mix_LoadMUS("./data/mus/ball_1.mod");
-    mus_level[1] = Mix_LoadMUS("./data/mus/ball_2.mod");
-    mus_level[2] = Mix_LoadMUS("./data/mus/ball_3.mod");
-    mus_level[3] = Mix_LoadMUS("./data/mus/ball_4.mod");
+    for (const auto &e : effects)
+        *e.chunk = load_wav(e.file);
+    for (const auto &m : musics)
+        *m.music = Mix_LoadMUS(m.file);
 }
 
 void free_sounds() {
     if (!audio_open) return;
-    free_music(&mus_title);
-    free_music(&mus_end);
-    free_chunk(&snd_bounce);
-    free_chunk(&snd_hit);
-    free_chunk(&snd_color);
-    free_chunk(&snd_kill);
-    free_chunk(&snd_dissolve);
-    free_chunk(&snd_push);
-    for (int i = 0; i < 4; i++)
-        free_music(&mus_level[i]);
+    for (int i = 0; i < MUSICS_FREED_FIRST; i++)
+        free_music(musics[i].music);
+    for (const auto &e : effects)
+        free_chunk(e.chunk);
+    for (size_t i = MUSICS_FREED_FIRST; i < sizeof musics / sizeof musics[0]; i++)
+        free_music(musics[i].music);
 }
 
 Mix_Chunk *load_screen_sound(const char *file) {

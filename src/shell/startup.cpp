@@ -15,9 +15,10 @@ Uint32 flags = 0;
 SDL_Surface *screen = nullptr;
 TTF_Font *font = nullptr;
 SDL_Surface *killed = nullptr;
-int audio_rate = 0;
-Uint16 audio_format = 0;
-int audio_channels = 0;
+// Requested, then obtained, audio parameters.
+static int audio_rate = 0;
+static Uint16 audio_format = 0;
+static int audio_channels = 0;
 int audio_open = 0;
 void (*release_media)() = nullptr;
 

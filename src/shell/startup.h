@@ -15,10 +15,6 @@ extern SDL_Surface *screen;
 extern TTF_Font *font;
 // The picture shown when a life is lost (colour-keyed, display format).
 extern SDL_Surface *killed;
-// Requested, then obtained, audio parameters.
-extern int audio_rate;
-extern Uint16 audio_format;
-extern int audio_channels;
 // 1 while the audio device is open; every sound operation checks it.
 extern int audio_open;
 

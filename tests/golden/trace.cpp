@@ -11,6 +11,7 @@
 // keeps every run independent of the audio thread's timing.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 #include <xxhash.h>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "app/run.h"
 #include "effects/stars.h"
 #include "harness.h"
 #include "media_names.h"
@@ -32,6 +34,7 @@
 #include "screens/intro_outro.h"
 #include "screens/menu.h"
 #include "shell/clock.h"
+#include "shell/display.h"
 #include "shell/startup.h"
 
 // What happened since the last recorded frame.
@@ -128,30 +131,33 @@ static std::string frame_line() {
     return line;
 }
 
+// When a check fails, the run is played again to keep pictures of the screen: at the line
+// of the first differing frame (and the line before it, the last as recorded), with
+// capture_as naming the files.
+static long capture_line = -1;
+static std::string capture_as;
+
 static void record_frame() {
-    if (recording) recording->push_back(frame_line());
+    if (!recording) return;
+    recording->push_back(frame_line());
+    long line = (long)recording->size() - 1;
+    if (capture_line < 0 || !screen || (line != capture_line && line != capture_line - 1)) return;
+    std::string file = capture_as + (line == capture_line ? "-now.bmp" : "-before.bmp");
+    SDL_SaveBMP(screen, file.c_str());
 }
 
 // The state every run starts from, so that each run's trace depends on its script alone.
 static void reset_state() {
-    srand(1);
-    frame_count = 0;
-    next_tick = 0;
+    reset_run_state();
     fake_ticks_ms = 1000;
-    bgfx_count = 0;
-    done = 0;
-    cheat = 0;
-    score = 0;
-    lives = 5;
-    timer = 300;
-    curlevel = 0;
-    ball.dx = 0;
-    curpasswd[0] = 0;
     music_playing = 0;
     music_current = nullptr;
     frame_rects.clear();
     frame_full_pushes = 0;
     frame_sounds.clear();
+    // Full screen of the picture's own size, on both runtimes: the pushes then land where
+    // they land in the window.
+    set_desktop_size(SCREEN_W, SCREEN_H);
 }
 
 // A room whose column holds a spider below the ball, a skorpion and a changer above it
@@ -205,9 +211,11 @@ static void level_run(int n) {
     }
 }
 
-// The front end: the intro's whole cycle, the code entry, the table, a game that skips
-// two levels by the cheat keys for points, dies on a skull until the game is over, and
-// enters a name, which the table then shows; then the menu is left and the outro shown.
+// The front end: the intro's whole cycle, the code entry, the table, the sound and full
+// screen switched off and on in the menu, a game that skips two levels by the cheat keys
+// for points, is paused (the sound switched there and in play), dies on a skull until the
+// game is over, and enters a name, which the table then shows; then the menu is left and
+// the outro shown.
 static void front_end_run() {
     Level bonus = room(9, 59);
     std::vector<std::pair<int, Level>> levels = {
@@ -221,11 +229,15 @@ static void front_end_run() {
                   press(1646, SDLK_d),      press(1648, SDLK_o),      press(1650, SDLK_l),
                   press(1652, SDLK_a),      press(1654, SDLK_x),      press(1660, SDLK_BACKSPACE),
                   press(1670, SDLK_RETURN), press(1700, SDLK_DOWN),   press(1710, SDLK_RETURN),
-                  press(1850, SDLK_ESCAPE), press(1860, SDLK_UP),     press(1865, SDLK_UP),
-                  press(1870, SDLK_RETURN), press(1880, SDLK_F10),    press(1885, SDLK_F2),
-                  press(2050, SDLK_F2),     press(3100, SDLK_t),      press(3102, SDLK_e),
-                  press(3104, SDLK_s),      press(3106, SDLK_t),      press(3110, SDLK_RETURN),
-                  press(3200, SDLK_DOWN),   press(3205, SDLK_ESCAPE), press(3300, SDLK_ESCAPE)};
+                  press(1850, SDLK_ESCAPE), press(1852, SDLK_m),      press(1855, SDLK_m),
+                  press(1857, SDLK_F11),    press(1858, SDLK_F11),    press(1860, SDLK_UP),
+                  press(1865, SDLK_UP),     press(1870, SDLK_RETURN), press(1880, SDLK_F10),
+                  press(1885, SDLK_F2),     press(2010, SDLK_p),      press(2015, SDLK_m),
+                  press(2020, SDLK_m),      press(2025, SDLK_p),      press(2030, SDLK_m),
+                  press(2035, SDLK_m),      press(2050, SDLK_F2),     press(3100, SDLK_t),
+                  press(3102, SDLK_e),      press(3104, SDLK_s),      press(3106, SDLK_t),
+                  press(3110, SDLK_RETURN), press(3200, SDLK_DOWN),   press(3205, SDLK_ESCAPE),
+                  press(3300, SDLK_ESCAPE)};
     harness_run(main_menu, t, 4000, nullptr, record_frame);
     reset_state();
     done = 0;
@@ -251,7 +263,7 @@ static void deaths_run() {
 
 static std::vector<Run> all_runs() {
     std::vector<Run> runs;
-    for (int n = 0; n < 18; n++)
+    for (int n = 0; n < numpassword; n++)
         runs.push_back({"level" + std::to_string(n), [n] { level_run(n); }});
     runs.push_back({"frontend", front_end_run});
     runs.push_back({"deaths", deaths_run});
@@ -327,6 +339,18 @@ int main(int argc, char **argv) {
                want.size(), got.size());
         printf("  recorded: %s\n", i < want.size() ? want[i].c_str() : "(end)");
         printf("  now:      %s\n", i < got.size() ? got[i].c_str() : "(end)");
+        // The screen as it is now at that frame, and at the frame before, the last one as
+        // recorded (the trace keeps hashes, not pictures), in the working directory.
+        char cwd[4096];
+        capture_as = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/golden-" + run.name + "-line" +
+                     std::to_string(i + 1);
+        capture_line = (long)i;
+        record(run);
+        capture_line = -1;
+        printf(
+            "  pictures: %s-now.bmp (this frame now)\n            %s-before.bmp (the frame before, as "
+            "recorded)\n",
+            capture_as.c_str(), capture_as.c_str());
     }
     if (!writing) printf("%s\n", failed ? "golden trace: FAILED" : "golden trace: all runs as recorded");
     return failed;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "palette.h"
+#include "play/game.h"
 #include "screens/help_keys.h"
+#include "screens/menu.h"
 #include "tiles.h"
 
 namespace {
@@ -237,7 +239,7 @@ Image pic_killed() {
 Image pic_end_level() {
     // A golden banner, "LEVEL COMPLETE": black is the key colour around it. The game writes
     // the next level's code in the dark inset at y 112..138 (its line at 115).
-    const int PW = 400, PH = 170;
+    const int PW = END_LEVEL_W, PH = END_LEVEL_H;
     Image img = make_image(PW, PH, kBlack);
     auto plate = [](float x, float y) { return sd_box(x, y, 8, 10, PW - 8, PH - 10, 22); };
     fill_shape(
@@ -258,7 +260,10 @@ Image pic_end_level() {
         for (int i = 0; i < 3; i++)
             big_ball(img, 200 + s * (90 + i * 18), 89, 5, s < 0 ? i : 4 - i);
     fill_shape(
-        img, 0, 0, PW, PH, [](float x, float y) { return sd_box(x, y, 36, 112, PW - 36, 138, 6); },
+        img, 0, 0, PW, PH,
+        [](float x, float y) {
+            return sd_box(x, y, 36, NEXT_CODE_INSET_TOP, PW - 36, NEXT_CODE_INSET_BOTTOM, 6);
+        },
         kNearBlack);
     return img;
 }
@@ -343,8 +348,8 @@ Image pic_main() {
     big_ball(img, 22, SCREEN_H - 22, 12, 3);
     big_ball(img, SCREEN_W - 22, SCREEN_H - 22, 12, 4);
     draw_text_centered(img, font_body,
-                       "UP / DOWN choose      RETURN select      F1 how to play      ESCAPE quit", 400, 566,
-                       flat_text(rgb(120, 140, 190), rgb(0, 0, 0), 0));
+                       "UP / DOWN choose      RETURN select      F1 how to play      ESCAPE quit", 400,
+                       MENU_KEYS_Y, flat_text(rgb(120, 140, 190), rgb(0, 0, 0), 0));
     return img;
 }
 

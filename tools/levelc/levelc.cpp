@@ -9,7 +9,7 @@
 
 static int usage() {
     fprintf(stderr,
-            "usage: levelc SOURCE.txt OUTPUT.dat [NAME]   compile one level (and write its name)\n"
+            "usage: levelc SOURCE.txt OUTPUT.dat   compile one level\n"
             "       levelc --check SOURCE.txt...   only validate\n");
     return 2;
 }
@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
         }
         return bad;
     }
-    if (argc < 3 || argc > 4 || argv[1][0] == '-') return usage();
+    if (argc != 3 || argv[1][0] == '-') return usage();
     LevelSource src;
     SourceError err;
     if (!load_level_source(argv[1], &src, &err)) {
@@ -37,14 +37,6 @@ int main(int argc, char **argv) {
     if (!save_level(argv[2], &src.lvl)) {
         fprintf(stderr, "%s: cannot write the level file: %s\n", argv[2], strerror(errno));
         return 1;
-    }
-    // The name that the pause panel shows, one line.
-    if (argc == 4) {
-        FILE *f = fopen(argv[3], "wb");
-        if (!f || fprintf(f, "%s\n", src.name.c_str()) < 0 || fclose(f) != 0) {
-            fprintf(stderr, "%s: cannot write the level's name: %s\n", argv[3], strerror(errno));
-            return 1;
-        }
     }
     return 0;
 }

@@ -251,7 +251,8 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
         v = -1;
     legend[(unsigned char)'.'] = TILE_EMPTY;
 
-    bool have_name = false, have_time = false, have_start = false, have_color = false, have_dir = false;
+    bool have_name = false, have_code = false, have_time = false, have_start = false, have_color = false,
+         have_dir = false;
     int start_line = 0, start_col = 0;
     size_t i = 0;
     for (; i < lines.size(); i++) {
@@ -283,6 +284,18 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
             out->name = line.substr(words[0].col - 1);
             while (!out->name.empty() && isspace((unsigned char)out->name.back()))
                 out->name.pop_back();
+        } else if (key == "code") {
+            if (!once(have_code)) return 0;
+            if (words.size() != 1) return fail(err, ln, end_col, "expected the level's code word");
+            const Word &w = words[0];
+            if (w.text.size() > MAX_CODE_LEN)
+                return fail(err, ln, w.col, "the code word is longer than " + std::to_string(MAX_CODE_LEN));
+            for (size_t k = 0; k < w.text.size(); k++)
+                if (!islower((unsigned char)w.text[k]) && !isdigit((unsigned char)w.text[k]))
+                    return fail(
+                        err, ln, w.col + (int)k,
+                        "a code word is lower-case letters and digits: the code entry types no other");
+            out->code = w.text;
         } else if (key == "time") {
             if (!once(have_time)) return 0;
             if (words.size() != 1)
@@ -358,6 +371,7 @@ int parse_level_source(const std::string &file, const std::string &text, LevelSo
                     "missing 'grid:' and the " + std::to_string(LEVEL_ROWS) + " grid lines");
     int grid_key_line = (int)i + 1;
     const char *missing = !have_name    ? "name"
+                          : !have_code  ? "code"
                           : !have_time  ? "time"
                           : !have_start ? "start"
                           : !have_color ? "color"

@@ -9,10 +9,14 @@
 struct LevelSource {
     std::string file;  // path as given, used in messages
     std::string name;  // the level's name
+    std::string code;  // its code word, which opens it from the code entry
     Level lvl;         // the record, ready for save_level
     int grid_line;     // line of the first grid row (1-based)
     int grid_col0;     // column of the first grid character (always 1)
 };
+
+// The longest code word: the code entry takes 20 characters.
+enum { MAX_CODE_LEN = 20 };
 
 // The first fault found in a source: where it is and what is wrong.
 struct SourceError {

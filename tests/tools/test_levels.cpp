@@ -40,7 +40,7 @@ int compile(const std::string &text, const std::string &src, const std::string &
 
 // A small good level: lines 1..9 are the header, the grid starts on line 10.
 const char *const HEADER[] = {
-    "# a test level",   "name: Test Room",        "time: 1:05",
+    "code: testroom",   "name: Test Room",        "time: 1:05",
     "start: 166 110",   "color: green",           "direction: up",
     "legend: # wall 2", "legend: g spider green", "grid:",
 };
@@ -201,7 +201,7 @@ TEST(LevelCompiler, EveryBlockKindHasASourceName) {
     // The kinds on the odd rows 3..9 of the room, empty rows between, so that the ball
     // could reach each one.
     std::string text =
-        "name: Every Kind\ntime: 1:00\nstart: cell 6 12\ncolor: red\ndirection: up\n"
+        "name: Every Kind\ncode: everykind\ntime: 1:00\nstart: cell 6 12\ncolor: red\ndirection: up\n"
         "legend: # wall 2\nlegend: g spider green\n" +
         legend + "grid:\n";
     std::vector<std::string> rows(GRID, GRID + 15);

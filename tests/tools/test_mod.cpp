@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include "../tools/audio/modfile.h"
+#include "../../tools/audio/modfile.h"
 
 namespace {
 

@@ -1,0 +1,110 @@
+// The solver's play state snapshots: their copy, their grid and hashing for merging
+// equal states, and one pass of play run on the game's globals.
+#include <algorithm>
+#include <cstring>
+#include "levelsolve.h"
+#include "play/blocks.h"
+#include "play/step.h"
+
+void copy_snap(Snap *to, const Snap &from) {
+    copy_play(&to->play, &from.play);
+    copy_search(to, from);
+}
+
+void copy_search(Snap *to, const Snap &from) {
+    to->held = from.held;
+    to->last_ev = from.last_ev;
+    to->hist = from.hist;
+    to->ev_frame = from.ev_frame;
+    to->ev_dx = from.ev_dx;
+    to->key = from.key;
+    to->h = from.h;
+    to->events = from.events;
+    to->mile = from.mile;
+    to->lag_at = from.lag_at;
+    to->lag_dx = from.lag_dx;
+    to->lag_won = from.lag_won;
+}
+
+void grid_codes(const PlayState &p, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
+    for (int r = 0; r < LEVEL_ROWS; r++)
+        for (int c = 0; c < LEVEL_COLS; c++)
+            code[r][c] = p.level.grid[r][c].code;
+}
+
+void effective_grid(const Snap &s, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
+    grid_codes(s.play, code);
+    for (int i = 0; i < s.play.num_action; i++) {
+        const Action &a = s.play.action[i];
+        if (a.step != 0 || !in_grid(a.row, a.col)) continue;
+        if (a.type == ACTION_WIPE) code[a.row][a.col] = TILE_EMPTY;
+        if (a.type == ACTION_TRANSFORM) code[a.row][a.col] = (uint8_t)a.param2;
+        if (a.type == ACTION_MOVE && in_grid(a.param2, a.param1)) {
+            code[a.param2][a.param1] = code[a.row][a.col];
+            code[a.row][a.col] = TILE_EMPTY;
+        }
+    }
+}
+
+static const uint64_t FNV_BASIS = 1469598103934665603ull, FNV_PRIME = 1099511628211ull;
+
+uint64_t fnv(uint64_t h, const void *data, size_t n) {
+    const unsigned char *p = (const unsigned char *)data;
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ p[i]) * FNV_PRIME;
+    return h;
+}
+
+uint64_t grid_hash(const uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
+    return fnv(FNV_BASIS, code, LEVEL_ROWS * LEVEL_COLS);
+}
+
+uint64_t play_grid_hash(const PlayState &p) {
+    uint64_t h = FNV_BASIS;
+    for (int r = 0; r < LEVEL_ROWS; r++)
+        for (int c = 0; c < LEVEL_COLS; c++)
+            h = (h ^ p.level.grid[r][c].code) * FNV_PRIME;
+    return h;
+}
+
+uint64_t snap_key(const Snap &s, uint64_t gh) {
+    const PlayState &p = s.play;
+    int32_t v[5] = {p.x, p.y, p.color, p.dx, p.dy};
+    uint64_t h = fnv(gh, v, sizeof v);
+    for (int i = 0; i < p.num_action; i++) {
+        int32_t a[4] = {p.action[i].type, p.action[i].col, p.action[i].row, p.action[i].step == 0};
+        h = fnv(h, a, sizeof a);
+    }
+    return h;
+}
+
+// The room a person keeps from what kills: in the human mode a way that brings the ball
+// within margin pixels across (and 2 up or down) of a deadly cell counts as a death, so
+// that a key a few frames late does not kill.
+static int near_death(int margin) {
+    const int m = margin, k = ball.color;
+    int r0 = std::max(0, (ball.y - 2) / TILE_H),
+        r1 = std::min(LEVEL_ROWS - 1, (ball.y + BALL_H + 2) / TILE_H);
+    int c0 = std::max(0, (ball.x - m) / TILE_W),
+        c1 = std::min(LEVEL_COLS - 1, (ball.x + BALL_W + m) / TILE_W);
+    for (int r = r0; r <= r1; r++)
+        for (int c = c0; c <= c1; c++) {
+            int code = cell_code(&level, r, c), below = r + 1 < LEVEL_ROWS ? cell_code(&level, r + 1, c) : 0;
+            if (block_kills(code, k)) return 1;
+            // Sandstone of the ball's own colour over a deadly cell is no floor.
+            if (block_is(code, BLOCK_PASSABLE) && block_acts_on(code, k) && block_kills(below, k)) return 1;
+        }
+    return 0;
+}
+
+// The game's parts of a pass, all left out: no drawing, no frame clock (the search does
+// not model the level timer, so no time-out), and a won test that ends the pass.
+static const StepHooks no_hooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int play_pass(int margin) {
+    StepReport report;
+    play_step(&no_hooks, 0, &report);
+    if (report.won) return 1;
+    if (report.died) return -1;
+    return margin && near_death(margin) ? -1 : 0;
+}
