@@ -15,6 +15,7 @@
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/level.h"
+#include "play/record.h"
 #include "play/tileset.h"
 #include "screens/menu.h"
 #include "shell/clock.h"
@@ -198,6 +199,16 @@ BENCHMARK(BM_PlayPass)
     ->Arg(25)
     ->Arg(50)
     ->Unit(benchmark::kMicrosecond);
+
+// The same pass with 100 animations while the game is recorded, as every game is: what the
+// recording of each poll costs a frame.
+static void BM_PlayPassRecorded(benchmark::State &state) {
+    running_anims = MAX_ACTIONS;
+    recording_enabled = 1;
+    drive(state, play_body, 60, play_pass_setup);
+    recording_enabled = 0;
+}
+BENCHMARK(BM_PlayPassRecorded)->Unit(benchmark::kMicrosecond);
 
 static void BM_MenuFrame(benchmark::State &state) {
     menu_frames = 0;

@@ -6,7 +6,7 @@
 # started as an unprivileged player), then built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, where any sanitizer report fails its test),
 # then each fuzz harness for a bounded time (build-fuzz/, clang and libFuzzer): the level
-# reader, the high-score reader, and play on any level file. The suite holds the soak and
+# reader, the high-score reader, the replay reader, and play on any level file. The suite holds the soak and
 # the real-window test under Xvfb. Exits non-zero on any failure.
 #
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
@@ -90,7 +90,7 @@ if wanted fuzz; then
     # fuzz_play plays any level file in the game built above (it moves into a game
     # directory of its own, hence the absolute paths).
     export XZ_FUZZ_DATA="$root/build/data"
-    for target in level:level highscores:highscore play:play; do
+    for target in level:level highscores:highscore play:play replay:replay; do
         harness=${target%%:*}
         corpus=${target#*:}
         # New inputs go to build-fuzz/; the kept corpus in fuzz/corpus is only read.

@@ -9,6 +9,7 @@
 #include <vector>
 #include "harness.h"
 #include "play/game.h"
+#include "play/record.h"
 #include "screens/codes.h"
 #include "screens/highscores.h"
 #include "screens/intro_outro.h"
@@ -158,6 +159,27 @@ void draw_all() {
     shoot("F1 in play: the screenshot saved", play_game, {press(20, SDLK_F1)}, 40,
           [&] { return centred("SCREENSHOT SAVED AS dump.bmp", 4, cyan); });
     curlevel = 0;
+    shoot("the pause panel", play_game, {press(20, SDLK_p)}, 40, [&] {
+        return centred("PAUSED", PAUSE_TITLE_Y, white) &&
+               centred("W  watch the way through this level", PAUSE_PANEL_Y + 190, white);
+    });
+    curlevel = 0;
+    shoot("the pause: watching the level's way", play_game, {press(20, SDLK_p), press(30, SDLK_w)}, 400, [&] {
+        char line[96];
+        snprintf(line, sizeof line, "WATCHING THE WAY OF LEVEL 01     ESCAPE  back to the game");
+        return centred(line, 4, rgb(255, 255, 0));
+    });
+    static Replay way;
+    char why[200];
+    if (load_replay_file("./data/way/level0.xzr", &way, numpassword, why, sizeof why)) {
+        curlevel = 0;
+        shoot(
+            "a replay: the way of level 1", [] { watch_replay(&way); }, {}, 300,
+            [] { return harness_text_shown("REPLAY", 490, 4, rgb(255, 255, 0)); });
+    } else {
+        wrong.push_back(std::string("a replay: ") + why);
+    }
+    curlevel = 0;
     shoot("a ball lost", play_game, {press(20, SDLK_TAB)}, 60,
           [] { return shown(killed, (SCREEN_W - killed->w) / 2, (SCREEN_H - killed->h) / 2) > 0.9; });
     curlevel = 0;
@@ -241,12 +263,14 @@ int main(int argc, char **argv) {
         return 2;
     }
     harness_init();
-    // A game directory of the sheet's own, with the build's levels and a table made for it.
+    // A game directory of the sheet's own, with the build's levels and their ways, and a
+    // table made for it.
     char cwd[4096];
-    std::string levels = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data/level";
+    std::string build_data = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/data";
+    std::string levels = build_data + "/level", ways = build_data + "/way";
     std::string dir = harness_enter_game_dir({});
     if (dir.empty() || rmdir("data/level") != 0 || symlink(levels.c_str(), "data/level") != 0 ||
-        !write_highscores(highscore_file, sheet_table)) {
+        symlink(ways.c_str(), "data/way") != 0 || !write_highscores(highscore_file, sheet_table)) {
         fprintf(stderr, "xzcontact: cannot make the sheet's game directory\n");
         return 1;
     }

@@ -32,6 +32,22 @@ void free_Ballstruct(Ballstruct *b) {
     free_surface(&b->back);
 }
 
+// Fills b's backing image with the background under rectangle r.
+static void fill_back(Ballstruct *b, const SDL_Rect &r) {
+    SDL_Surface *bg = tileset.tile[TILE_BACKGROUND];
+    if (!bg || !b->back) return;
+    SDL_Rect src = r;
+    SDL_Rect at = {0, 0, 0, 0};
+    blit_copy(bg, &src, b->back, &at);
+}
+
+SDL_Rect ball_drawn_rect() { return last_rect; }
+
+void set_ball_drawn_rect(Ballstruct *b, const SDL_Rect &r) {
+    last_rect = r;
+    fill_back(b, r);
+}
+
 void paint_ball(Ballstruct *b) {
     if (!screen) return;
     if (b->drawn == 1 && b->back) {
@@ -45,12 +61,7 @@ void paint_ball(Ballstruct *b) {
     last_rect.h = (Uint16)b->h;
     // back always holds background pixels, so erasing the ball also wipes a gate drawn
     // over it; the gates are redrawn right after the ball.
-    SDL_Surface *bg = tileset.tile[TILE_BACKGROUND];
-    if (bg && b->back) {
-        SDL_Rect src = last_rect;
-        SDL_Rect at = {0, 0, 0, 0};
-        blit_copy(bg, &src, b->back, &at);
-    }
+    fill_back(b, last_rect);
     // A colour outside 0..4 (a damaged level's start colour) is drawn as colour 0.
     int k = b->color >= 0 && b->color < NUM_COLORS ? b->color : 0;
     if (b->sprite[k]) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include "play/actions_draw.h"
 #include "play/ball_draw.h"
+#include "play/pause.h"
+#include "play/record.h"
 #include "play/step.h"
 #include "play/tileset.h"
 #include "play/upcalls.h"
@@ -23,6 +25,9 @@ static Mix_Chunk **const play_sounds[NUM_PLAY_SOUNDS] = {&snd_bounce, &snd_hit, 
 static void hear(int sound) { play_sound(*play_sounds[sound]); }
 
 void attach_play_sounds() { play_sound_hook = hear; }
+
+// Ends the recording of the game, if one is made, and keeps it with the level in play.
+static void end_game_recording() { end_recording(score, curlevel, table_holds); }
 
 // Draws picture centred on the screen and pushes its rectangle.
 static void draw_centred(SDL_Surface *picture) {
@@ -107,99 +112,9 @@ static void game_over() {
     snprintf(outtxt, sizeof outtxt, "levelpassword is %s", level_code(curlevel - 1));
     put_text_centered(outtxt, 400, white, 0);
     push_screen();
-    if (offer_name_entry() == 0) wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
+    // A replay shows the screen and ends there: it never writes the table.
+    if (!playback && offer_name_entry() == 0) wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
     done = 1;
-}
-
-enum {
-    PANEL_X = PAUSE_PANEL_X,
-    PANEL_Y = PAUSE_PANEL_Y,
-    PANEL_W = PAUSE_PANEL_W,
-    PANEL_H = PAUSE_PANEL_H,
-    PANEL_FRAME = 3,
-    PANEL_SOUND_Y = PAUSE_SOUND_Y
-};
-
-// The panel's last line, the state of the sound, drawn over its own band.
-static void draw_sound_state() {
-    SDL_Rect band = {PANEL_X + PANEL_FRAME, (Sint16)PANEL_SOUND_Y, PANEL_W - 2 * PANEL_FRAME, 24};
-    SDL_FillRect(screen, &band, 0);
-    put_text_centered(sound_muted ? "SOUND OFF" : "SOUND ON", PANEL_SOUND_Y,
-                      sound_muted ? rgb(255, 0, 0) : rgb(0, 255, 255), 0);
-    push_rect(band);
-}
-
-// Draws the pause panel: PAUSED, the level's number, name and code, the keys and the
-// state of the sound.
-static void draw_pause_panel() {
-    SDL_Rect panel = {PANEL_X, PANEL_Y, PANEL_W, PANEL_H};
-    SDL_FillRect(screen, &panel, SDL_MapRGB(screen->format, 0, 0, 238));
-    SDL_Rect inside = {PANEL_X + PANEL_FRAME, PANEL_Y + PANEL_FRAME, PANEL_W - 2 * PANEL_FRAME,
-                       PANEL_H - 2 * PANEL_FRAME};
-    SDL_FillRect(screen, &inside, 0);
-    const SDL_Color cyan = rgb(0, 255, 255);
-    put_text_centered("PAUSED", PAUSE_TITLE_Y, white, 0);
-    const char *name = level_name(curlevel - 1);
-    snprintf(outtxt, sizeof outtxt, name[0] ? "LEVEL %02d  %s" : "LEVEL %02d", curlevel, name);
-    put_text_centered(outtxt, PANEL_Y + 52, cyan, 0);
-    snprintf(outtxt, sizeof outtxt, "CODE  %s", level_code(curlevel - 1));
-    put_text_centered(outtxt, PANEL_Y + 77, cyan, 0);
-    put_text_centered("P, PAUSE OR RETURN  play on", PANEL_Y + 115, white, 0);
-    put_text_centered("ESCAPE  back to the menu", PANEL_Y + 140, white, 0);
-    put_text_centered("M  sound on / off    F11  full screen", PANEL_Y + 165, white, 0);
-    push_rect(panel);
-    draw_sound_state();
-}
-
-// What lies under the panel, file-static so that a pause abandoned midway leaves it
-// reachable; released by the next pause.
-static SDL_Surface *under;
-
-// Holds everything the player can lose by (the ball, the animations, the timer and the
-// music) under the pause panel until P, Pause or Return; Escape leaves for the menu. No
-// frame is counted meanwhile, so play resumes exactly.
-
-static void pause_game() {
-    pause_sounds();
-    SDL_Rect panel = {PANEL_X, PANEL_Y, PANEL_W, PANEL_H};
-    const SDL_PixelFormat *fmt = screen->format;
-    free_surface(&under);
-    under = SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_W, PANEL_H, fmt->BitsPerPixel, fmt->Rmask, fmt->Gmask,
-                                 fmt->Bmask, fmt->Amask);
-    if (under) {
-        SDL_Rect from = panel;
-        SDL_BlitSurface(screen, &from, under, nullptr);
-    }
-    draw_pause_panel();
-    for (int paused = 1; paused && !stop_requested;) {
-        SDL_Event event;
-        if (!poll_event_idle(&event)) continue;
-        if (event.type != SDL_KEYDOWN) continue;
-        switch (event.key.keysym.sym) {
-            case SDLK_p:
-            case SDLK_PAUSE:
-            case SDLK_RETURN:
-                paused = 0;
-                break;
-            case SDLK_ESCAPE:
-                done = 1;
-                paused = 0;
-                break;
-            case SDLK_m:
-                toggle_mute();
-                draw_sound_state();
-                break;
-            default:
-                break;
-        }
-    }
-    if (under) {
-        SDL_Rect to = panel;
-        SDL_BlitSurface(under, nullptr, screen, &to);
-        free_surface(&under);
-    }
-    push_rect(panel);
-    resume_sounds();
 }
 
 // Frames left of the note that F1 saved the screen, shown in the status line's place.
@@ -320,9 +235,20 @@ static void draw_status(StatusShown *shown) {
     }
 }
 
-// What the status line last showed, drawn afresh when all are -1.
+// What the status line last showed, drawn afresh when all are -1, and whether it shows
+// the replay's mark.
 static const StatusShown afresh = {-1, -1, -1, -1};
 static StatusShown shown = afresh;
+static int mark_shown = 0;
+
+// The status line drawn afresh in the next frame: every field, and the replay's mark.
+static void status_afresh() {
+    shown = afresh;
+    mark_shown = 0;
+}
+
+// Where the replay's mark stands, between the score and the time.
+enum { REPLAY_MARK_X = 490 };
 
 // The game's parts of a pass of play.
 static void draw_ball_and_gates() {
@@ -339,22 +265,28 @@ static int end_frame() {
     keep_level_music();
     if (note_frames && --note_frames == 0) {
         clear_status_line();
-        shown = afresh;
+        status_afresh();
     }
     if (!note_frames) draw_status(&shown);
+    if (playback && !note_frames && !mark_shown) {
+        put_text("REPLAY", REPLAY_MARK_X, 4, rgb(255, 255, 0), 1);
+        mark_shown = 1;
+    }
     return timer <= 0;
 }
 
 // The level complete: the bonus, then the next level, or after the last one the outro,
 // the name entry and the table, where the game ends.
 static int complete_level() {
-    if (end_note()) shown = afresh;
+    if (end_note()) status_afresh();
     end_level();
     if (curlevel == level_count()) {
         // A won game earns its place in the table as a lost one does, with the last
-        // level's number: the name entry follows the outro on its screen.
-        show_outro();
-        offer_name_entry();
+        // level's number: the name entry follows the outro on its screen. A replay shows
+        // the outro and ends there.
+        end_game_recording();
+        show_outro(!playback);
+        if (!playback) offer_name_entry();
         done = 1;
         return 0;
     }
@@ -366,16 +298,27 @@ static int complete_level() {
 static const StepHooks game_hooks = {draw_ball_and_gates, draw_action, end_frame, kill_zarnok,
                                      complete_level};
 
-void play_game() {
+// The program's end while a game is recorded: the game's keys so far are kept first.
+static void (*end_without_recording)(int status) = nullptr;
+static void end_with_recording(int status) {
+    end_game_recording();
+    if (end_without_recording) end_without_recording(status);
+}
+
+// One game from level index curlevel with the lives and score given.
+static void run_game(int start_lives, int start_score) {
     int pad_was = gamepad_steers(1);
     note_frames = 0;
     done = 0;
-    lives = START_LIVES;
-    score = 0;
+    lives = start_lives;
+    score = start_score;
+    start_recording(curlevel, lives, score);
+    end_without_recording = end_program;
+    end_program = end_with_recording;
     if (screen) SDL_FillRect(screen, nullptr, 0);
     load_newlevel(curlevel, &level);
     curlevel++;
-    shown = afresh;
+    status_afresh();
     int skip = 0;
 
     while (!done && !stop_requested) {
@@ -385,9 +328,34 @@ void play_game() {
         if (report.won) skip = 0;
 
         SDL_Event event;
-        if (poll_event(&event)) handle_event(event, &skip);
+        if (play_poll(&event, 0)) handle_event(event, &skip);
 
-        if (lives < 0) game_over();
+        if (lives < 0) {
+            end_game_recording();
+            game_over();
+        }
     }
+    end_game_recording();
+    end_program = end_without_recording;
     gamepad_steers(pad_was);
+}
+
+void play_game() { run_game(START_LIVES, 0); }
+
+// How long the last screen of a replay stays: about three seconds at the game's pace.
+enum { REPLAY_LAST_FRAMES = 192 };
+
+int watch_replay(const Replay *r) {
+    curlevel = r->start_level;
+    start_playback(r);
+    run_game(r->lives, r->score);
+    stop_playback();
+    frame_ms = FRAME_MS;
+    // The last screen stays, until Escape.
+    for (int f = 0; f < REPLAY_LAST_FRAMES && !stop_requested; f++) {
+        WaitFrame();
+        SDL_Event event;
+        if (poll_event(&event) && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) break;
+    }
+    return 1;
 }

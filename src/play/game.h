@@ -2,6 +2,7 @@
 // status line, deaths, level completion and the cheat keys.
 #pragma once
 #include "play/level.h"
+#include "play/replay.h"
 #include "play/run_state.h"
 
 // The frames a death pauses play for.
@@ -10,8 +11,12 @@ enum { DEATH_PAUSE_FRAMES = 100 };
 // place: 64 frames, about a second at the game's pace.
 enum { STATUS_LINE_H = 24, NOTE_FRAMES = 64 };
 
-// Runs one game starting at level index curlevel.
+// Runs one game starting at level index curlevel (recorded when recording_enabled).
 void play_game();
+// Plays the recorded game r back through the game loop, its last screen kept about three
+// seconds: the same screens, sounds and score, with "REPLAY" in the status line, and no
+// table written. Returns 1.
+int watch_replay(const Replay *r);
 // Starts (or restarts) the level with file index index into lvl. Returns 1.
 int load_newlevel(int index, Level *lvl);
 // Takes a life and restarts the level in play: after a time-out, the Tab key, and a
@@ -38,7 +43,7 @@ enum {
     PAUSE_PANEL_X = 170,
     PAUSE_PANEL_Y = 180,
     PAUSE_PANEL_W = 460,
-    PAUSE_PANEL_H = 240,
+    PAUSE_PANEL_H = 265,
     PAUSE_TITLE_Y = PAUSE_PANEL_Y + 16,
-    PAUSE_SOUND_Y = PAUSE_PANEL_Y + 200
+    PAUSE_SOUND_Y = PAUSE_PANEL_Y + 225
 };

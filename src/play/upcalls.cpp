@@ -22,4 +22,17 @@ int offer_name_entry() {
     return 1;
 }
 
-void show_outro() { outro(); }
+void show_outro(int wait) {
+    if (wait)
+        outro();
+    else
+        draw_outro();
+}
+
+int table_holds(int score, int level) {
+    HighscoreEntry table[HIGHSCORE_ENTRIES];
+    read_highscores(highscore_file, table);
+    for (const HighscoreEntry &e : table)
+        if (e.score == score && e.level == level && (score || e.name[0])) return 1;
+    return 0;
+}

@@ -12,5 +12,8 @@ const char *level_code(int index);
 // Offers the name entry at the end of a game, then shows the table with the new entry
 // marked until Escape: 1 when a name was entered, 0 when the score earned no place.
 int offer_name_entry();
-// The closing screen after the last level; returns when the player leaves it.
-void show_outro();
+// The closing screen after the last level; with wait, returns when the player leaves it,
+// else at once (a replay's last screen).
+void show_outro(int wait);
+// 1 when an entry of the high-score table has score and level: its game's replay is kept.
+int table_holds(int score, int level);

@@ -18,6 +18,7 @@ static const HelpKey help_keys[] = {
     {"M", "sound off / on", 352, 140, 390},
     {"F1", "save a screenshot", 352, 164, 390},
     {"F11", "full screen", 560, 116, 604},
+    {"P, W", "the level's way", 560, 140, 612},
 };
 enum { NUM_HELP_KEYS = sizeof help_keys / sizeof help_keys[0] };
 // The colour of the keys' names on the page.

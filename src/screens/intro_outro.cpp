@@ -68,11 +68,15 @@ void how_to_play() {
     }
 }
 
-void outro() {
+void draw_outro() {
     halt_music();
     draw_picture("./data/art/outro.bmp");
     for (const OutroLine &l : outro_lines)
         put_text(l.text, l.x, l.y, rgb(l.r, l.g, l.b), 0);
     push_screen();
+}
+
+void outro() {
+    draw_outro();
     wait_for_escape(&done, mus_end, MUSIC_VOLUME_TITLE);
 }

@@ -7,3 +7,5 @@ void intro();
 void how_to_play();
 // Shows the closing screen with the end music until Escape; leaves done at 1.
 void outro();
+// Draws the closing screen and shows it, the music halted (outro's first half).
+void draw_outro();

@@ -9,6 +9,7 @@ int frame_count = 0;
 int next_tick = 0;
 int timer = 300;
 int stop_requested = 0;
+int frame_ms = FRAME_MS;
 
 static Uint32 sdl_ticks() { return SDL_GetTicks(); }
 static void sdl_sleep(Uint32 ms) { SDL_Delay(ms); }
@@ -25,7 +26,7 @@ void WaitFrame() {
     if (now <= next_tick) clock_seam.sleep((Uint32)(next_tick - now));
     // The deadline counts from the tick read before the sleep: a late frame starts the
     // next one at once and nothing catches up.
-    next_tick = now + FRAME_MS;
+    next_tick = now + frame_ms;
     if (clock_seam.frame_hook) clock_seam.frame_hook();
 }
 

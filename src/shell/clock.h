@@ -17,8 +17,10 @@ extern int timer;
 enum { FRAME_MS = 30, TIMER_FRAMES = 55 };
 
 // Ends one paced frame: counts it, lowers the timer every TIMER_FRAMES frames, pushes
-// the frame's collected rectangles and sleeps until FRAME_MS after the previous call.
+// the frame's collected rectangles and sleeps until frame_ms after the previous call.
 void WaitFrame();
+// The pace WaitFrame keeps: FRAME_MS, less while a replay is watched faster.
+extern int frame_ms;
 
 // Set to end a run early (the test harness and the level solver do): the polls take no
 // more events, and every loop that takes events leaves at its next poll, as if left by

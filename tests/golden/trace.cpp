@@ -11,6 +11,7 @@
 // keeps every run independent of the audio thread's timing.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dirent.h>
 #include <unistd.h>
 #include <xxhash.h>
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "play/ball.h"
 #include "play/game.h"
 #include "play/level.h"
+#include "play/record.h"
 #include "rooms.h"
 #include "screens/codes.h"
 #include "screens/intro_outro.h"
@@ -109,8 +111,26 @@ int __wrap_Mix_HaltMusic() {
 // The lines recorded by the current run.
 static std::vector<std::string> *recording = nullptr;
 
+// Set while a game is compared with its replay: the screen is hashed with the status line's
+// replay mark blanked, and the pushed rectangles (which push the mark too) are left out.
+static int masking = 0;
+
+// The screen's hash with the replay mark's place (between the score and the time) black.
+static Uint64 masked_screen_hash() {
+    SDL_Surface *copy = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+    if (!copy) return 0;
+    SDL_Rect mark = {480, 0, 120, 24};
+    SDL_FillRect(copy, &mark, 0);
+    SDL_Surface *was = screen;
+    screen = copy;
+    Uint64 h = harness_screen_hash();
+    screen = was;
+    SDL_FreeSurface(copy);
+    return h;
+}
+
 static std::string frame_line() {
-    Uint64 screen_hash = harness_screen_hash();
+    Uint64 screen_hash = masking ? masked_screen_hash() : harness_screen_hash();
     std::vector<Sint32> flat;
     for (const SDL_Rect &r : frame_rects) {
         flat.push_back(r.x);
@@ -120,9 +140,13 @@ static std::string frame_line() {
     }
     Uint32 rect_hash = (Uint32)XXH3_64bits(flat.data(), flat.size() * sizeof(Sint32));
     char buf[160];
-    snprintf(buf, sizeof buf, "%d %016llx f%d r%zu:%08x sc%d l%d t%d", harness_frame,
-             (unsigned long long)screen_hash, frame_full_pushes, frame_rects.size(), rect_hash, score, lives,
-             timer);
+    if (masking)
+        snprintf(buf, sizeof buf, "%d %016llx sc%d l%d t%d", harness_frame, (unsigned long long)screen_hash,
+                 score, lives, timer);
+    else
+        snprintf(buf, sizeof buf, "%d %016llx f%d r%zu:%08x sc%d l%d t%d", harness_frame,
+                 (unsigned long long)screen_hash, frame_full_pushes, frame_rects.size(), rect_hash, score,
+                 lives, timer);
     std::string line = buf;
     if (!frame_sounds.empty()) line += " " + frame_sounds;
     frame_rects.clear();
@@ -290,9 +314,69 @@ static std::vector<std::string> read_lines(const std::string &path, int *ok) {
     return lines;
 }
 
+// A scripted game recorded as the program records one, then its replay file played back
+// by the game's replay player: frame for frame the same screen (the replay's mark aside),
+// sounds, score, lives and timer. The game holds deaths, a pause, a time-out, the suicide
+// key and Escape. 0 when they agree.
+static int replay_check() {
+    std::vector<std::pair<int, Level>> levels = {{0, ball_under(TILE_DEATH, 1, 0)}, {1, busy_room(0, 8)}};
+    if (harness_enter_game_dir(levels).empty()) {
+        fprintf(stderr, "could not make a game directory\n");
+        return 2;
+    }
+    std::vector<std::string> played, replayed;
+    masking = 1;
+    reset_state();
+    recording = &played;
+    recording_enabled = 1;
+    Timeline t = {press(50, SDLK_F10),      press(60, SDLK_F2),    press(300, SDLK_LEFT),
+                  release(360, SDLK_LEFT),  press(400, SDLK_p),    press(430, SDLK_m),
+                  press(440, SDLK_m),       press(480, SDLK_p),    press(500, SDLK_RIGHT),
+                  release(610, SDLK_RIGHT), press(1300, SDLK_TAB), press(1500, SDLK_ESCAPE)};
+    harness_run(play_game, t, 2000, nullptr, record_frame);
+    recording_enabled = 0;
+    static Replay r;
+    char why[200] = "no replay written";
+    std::string file;
+    if (DIR *d = opendir(REPLAYS_DIR)) {
+        while (struct dirent *e = readdir(d))
+            if (strstr(e->d_name, ".xzr")) file = std::string(REPLAYS_DIR) + "/" + e->d_name;
+        closedir(d);
+    }
+    int ok = !file.empty() && load_replay_file(file.c_str(), &r, numpassword, why, sizeof why);
+    if (ok) {
+        reset_state();
+        recording = &replayed;
+        harness_run([] { watch_replay(&r); }, {}, (int)played.size() + 400, nullptr, record_frame);
+    }
+    recording = nullptr;
+    masking = 0;
+    harness_leave_temp_dir();
+    if (!ok) {
+        printf("replay: the recorded game cannot be played back: %s\n", why);
+        return 1;
+    }
+    size_t i = 0;
+    while (i < played.size() && i < replayed.size() && played[i] == replayed[i])
+        i++;
+    if (i == played.size()) {
+        printf("replay: %zu frames of the game as played (%u events, %zu bytes)\n", played.size(),
+               (unsigned)r.count, (size_t)REPLAY_HEADER_SIZE + (size_t)REPLAY_EVENT_SIZE * r.count);
+        return 0;
+    }
+    printf("replay: differs from the game at frame line %zu (of %zu)\n", i + 1, played.size());
+    printf("  played:   %s\n", played[i].c_str());
+    printf("  replayed: %s\n", i < replayed.size() ? replayed[i].c_str() : "(end)");
+    return 1;
+}
+
 int main(int argc, char **argv) {
+    if (argc == 2 && strcmp(argv[1], "replay") == 0) {
+        harness_init();
+        return replay_check();
+    }
     if (argc < 3 || (strcmp(argv[1], "write") != 0 && strcmp(argv[1], "check") != 0)) {
-        fprintf(stderr, "usage: xztrace write|check DIR [RUN...]\n");
+        fprintf(stderr, "usage: xztrace write|check DIR [RUN...]\n       xztrace replay\n");
         return 2;
     }
     int writing = strcmp(argv[1], "write") == 0;

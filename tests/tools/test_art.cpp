@@ -193,8 +193,8 @@ TEST(Art, HowToPlayPageShowsEveryKey) {
     std::string keys;
     for (const HelpKey &k : help_keys)
         keys += std::string(k.key) + ":" + k.what + "|";
-    for (const char *want :
-         {"LEFT / RIGHT:", "TAB:", "ESCAPE:", "F1:", "P:pause", "M:sound", "F11:full screen"})
+    for (const char *want : {"LEFT / RIGHT:", "TAB:", "ESCAPE:", "F1:", "P:pause", "M:sound",
+                             "F11:full screen", "P, W:the level's way"})
         EXPECT_NE(keys.find(want), std::string::npos) << want;
 
     Picture page = load("./data/art/screen01.bmp");
