@@ -117,6 +117,13 @@ launch --scale
 [ "$rc" -eq 2 ] && contains "$out" "--scale needs a factor" && contains "$out" "usage: xzarnok [--scale N]" ||
     fail "--scale without a factor: status $rc: $out"
 
+# A replay named from where the launcher was started is found from there, though the game
+# runs in the per-user directory: a file that is no replay is refused with its path.
+printf 'not a replay' >"$home/mine.xzr"
+out=$(cd "$home" && env HOME="$home" "$launcher" --replay mine.xzr 2>&1) && rc=0 || rc=$?
+[ "$rc" -eq 2 ] && contains "$out" "cannot play the replay $home/mine.xzr: not a replay" ||
+    fail "--replay with a relative path: status $rc: $out"
+
 # A player's own data/font is kept (with a message); the game then runs in the per-user directory,
 # finds no font there and ends with its own status 2.
 rm "$user/data/font" && mkdir "$user/data/font"
