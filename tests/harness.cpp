@@ -59,9 +59,19 @@ void hook() {
 }
 }  // namespace
 
+// The process's own settings folder: the tests switch full screen and the sound, which
+// the game keeps in the settings file, and must touch no player's file nor each other's.
+static char config_dir[] = "/tmp/xzconfig.XXXXXX";
+
 // Shuts the game down at process exit, as the program does: an audio device left open
 // keeps its mixing thread running while the libraries are unloaded, which crashes.
-static void harness_cleanup() { CleanUp(); }
+static void harness_cleanup() {
+    CleanUp();
+    std::string cmd = std::string("rm -rf '") + config_dir + "'";
+    if (system(cmd.c_str()) != 0) {
+        // A folder left in /tmp is no fault of the run.
+    }
+}
 
 // The end of the program, seen instead of taken: the run winds down as after a stop.
 static void harness_end_program(int status) {
@@ -74,6 +84,7 @@ void harness_init() {
     if (!started) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (mkdtemp(config_dir)) setenv("XDG_CONFIG_HOME", config_dir, 1);
         init();
         load_media();
         atexit(harness_cleanup);

@@ -1,11 +1,14 @@
-// The display: the video mode in a window or full screen, and the frame's collected
-// pushes, which copy the picture's changed rectangles onto the video surface enlarged
-// by a whole factor (nearest neighbour) and send them in one call.
+// The display: the video mode in a window (of any size the player gives it) or full
+// screen, and the frame's collected pushes, which copy the picture's changed rectangles
+// onto the video surface, enlarged by a whole factor or sharp-filtered to fill it, and
+// send them in one call, merged where they are many.
 #include "shell/display.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "shell/scaler.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 #include "shell/window_place.h"
@@ -16,6 +19,8 @@ int window_scale = 1;
 int display_fullscreen = 0;
 int display_factor = 1;
 int display_x = 0, display_y = 0;
+int display_w = SCREEN_W, display_h = SCREEN_H;
+int scale_whole_only = 0;
 
 enum { MAX_SCALE = 16 };
 // Room a window leaves on the desktop for panels, the title bar and the borders.
@@ -34,13 +39,6 @@ int fit_window_scale(int w, int h) {
     int f = 1;
     while (f < MAX_SCALE && SCREEN_W * (f + 1) <= w - DESKTOP_ROOM_W &&
            SCREEN_H * (f + 1) <= h - DESKTOP_ROOM_H)
-        f++;
-    return f;
-}
-
-int fit_fullscreen_scale(int w, int h) {
-    int f = 1;
-    while (f < MAX_SCALE && SCREEN_W * (f + 1) <= w && SCREEN_H * (f + 1) <= h)
         f++;
     return f;
 }
@@ -70,30 +68,23 @@ int scale_setting(const char *value) {
     return 0;
 }
 
-// Copies rectangle r of screen onto the display, each pixel as a factor x factor block.
-static void scale_rect(const SDL_Rect &r) {
-    const int f = display_factor;
-    const int spitch = screen->pitch, dpitch = display_surface->pitch;
-    const Uint8 *src = (const Uint8 *)screen->pixels + r.y * spitch + r.x * 2;
-    Uint8 *to = (Uint8 *)display_surface->pixels + (display_y + r.y * f) * dpitch + (display_x + r.x * f) * 2;
-    const size_t row_bytes = (size_t)r.w * f * 2;
-    for (int y = 0; y < r.h; y++) {
-        const Uint16 *s = (const Uint16 *)src;
-        if (f == 1) {
-            memcpy(to, s, row_bytes);
-        } else {
-            Uint16 *d = (Uint16 *)to;
-            for (int x = 0; x < r.w; x++) {
-                Uint16 v = s[x];
-                for (int k = 0; k < f; k++)
-                    *d++ = v;
-            }
-            for (int k = 1; k < f; k++)
-                memcpy(to + k * dpitch, to, row_bytes);
-        }
-        src += spitch;
-        to += f * dpitch;
+// How the picture lies on the video surface, and the sharp filter's axes when it is filled
+// to a size between whole factors.
+static Placement placement = {0, 0, SCREEN_W, SCREEN_H, 1};
+static SharpAxis axis_x, axis_y;
+
+// Lays the picture onto the surface s: where, how large, and at which factor.
+static void place_on(SDL_Surface *s, int whole_only) {
+    placement = place_picture(SCREEN_W, SCREEN_H, s->w, s->h, whole_only);
+    if (!placement.factor) {
+        build_sharp_axis(&axis_x, SCREEN_W, placement.w);
+        build_sharp_axis(&axis_y, SCREEN_H, placement.h);
     }
+    display_factor = placement.factor;
+    display_x = placement.x;
+    display_y = placement.y;
+    display_w = placement.w;
+    display_h = placement.h;
 }
 
 // Copies the given rectangles of screen onto the display; fills shown with where they
@@ -102,14 +93,53 @@ static int copy_to_display(const SDL_Rect *rects, int n) {
     if (!display_surface || !screen || display_surface == screen) return display_surface != nullptr;
     if (SDL_MUSTLOCK(display_surface) && SDL_LockSurface(display_surface) < 0) return 0;
     for (int i = 0; i < n; i++) {
-        scale_rect(rects[i]);
-        shown[i].x = (Sint16)(display_x + rects[i].x * display_factor);
-        shown[i].y = (Sint16)(display_y + rects[i].y * display_factor);
-        shown[i].w = (Uint16)(rects[i].w * display_factor);
-        shown[i].h = (Uint16)(rects[i].h * display_factor);
+        PixRect r = {rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+        PixRect to =
+            scale_to((const uint8_t *)screen->pixels, screen->pitch, r, (uint8_t *)display_surface->pixels,
+                     display_surface->pitch, placement, &axis_x, &axis_y);
+        shown[i].x = (Sint16)to.x;
+        shown[i].y = (Sint16)to.y;
+        shown[i].w = (Uint16)to.w;
+        shown[i].h = (Uint16)to.h;
     }
     if (SDL_MUSTLOCK(display_surface)) SDL_UnlockSurface(display_surface);
     return 1;
+}
+
+int merge_pushes(SDL_Rect *rects, int n, int surface_w, int surface_h) {
+    if (n <= MERGE_ABOVE) return n;
+    // Bands of rows across the surface: in each, one rectangle from the leftmost pixel
+    // pushed to the rightmost; bands on top of each other with the same span become one.
+    enum { BAND = 32, MAX_BANDS = 4096 / BAND + 1 };
+    int left[MAX_BANDS], right[MAX_BANDS];
+    const int bands = (surface_h + BAND - 1) / BAND;
+    if (bands > MAX_BANDS) return n;
+    for (int b = 0; b < bands; b++)
+        left[b] = surface_w, right[b] = 0;
+    for (int i = 0; i < n; i++) {
+        const SDL_Rect &q = rects[i];
+        if (!q.w || !q.h) continue;
+        for (int b = q.y / BAND; b <= (q.y + q.h - 1) / BAND && b < bands; b++) {
+            if (q.x < left[b]) left[b] = q.x;
+            if (q.x + q.w > right[b]) right[b] = q.x + q.w;
+        }
+    }
+    SDL_Rect merged[MAX_BANDS];
+    int runs = 0;
+    for (int b = 0; b < bands; b++) {
+        if (right[b] <= left[b]) continue;
+        int top = b * BAND, bottom = top + BAND < surface_h ? top + BAND : surface_h;
+        int w = (right[b] < surface_w ? right[b] : surface_w) - left[b];
+        SDL_Rect *last = runs ? &merged[runs - 1] : nullptr;
+        if (last && last->x == left[b] && last->w == w && last->y + last->h == top)
+            last->h = (Uint16)(last->h + bottom - top);
+        else
+            merged[runs++] = {(Sint16)left[b], (Sint16)top, (Uint16)w, (Uint16)(bottom - top)};
+    }
+    // Rectangles that merge into as many bands would be no fewer requests: they stay.
+    if (runs >= n) return n;
+    memcpy(rects, merged, sizeof(SDL_Rect) * (size_t)runs);
+    return runs;
 }
 
 void push_rect(const SDL_Rect &r) {
@@ -134,7 +164,7 @@ void push_screen() {
     if (!screen) return;
     SDL_Rect all = {0, 0, (Uint16)screen->w, (Uint16)screen->h};
     if (!copy_to_display(&all, 1)) return;
-    if (display_surface == screen || display_factor == 1)
+    if (display_surface == screen || (shown[0].w == display_surface->w && shown[0].h == display_surface->h))
         SDL_UpdateRect(display_surface, 0, 0, 0, 0);
     else
         SDL_UpdateRect(display_surface, shown[0].x, shown[0].y, shown[0].w, shown[0].h);
@@ -147,7 +177,13 @@ void flush_pushes() {
         return;
     }
     if (copy_to_display(pending, num_pending)) {
-        SDL_UpdateRects(display_surface, num_pending, display_surface == screen ? pending : shown);
+        // The rectangles were copied exactly; many small ones reach the display merged
+        // into a few larger ones, which show the same picture: the video surface outside the
+        // copies holds what is already shown.
+        int n = display_surface == screen
+                    ? num_pending
+                    : merge_pushes(shown, num_pending, display_surface->w, display_surface->h);
+        SDL_UpdateRects(display_surface, n, display_surface == screen ? pending : shown);
         display_calls++;
     }
     num_pending = 0;
@@ -251,17 +287,24 @@ static int place_window_for(int fullscreen) {
 
 // Sets the video mode for a window at window_scale or the desktop's full screen, and
 // the factor and offset the pushes apply. Returns the new surface, or null.
+// The window's size as the player made it by resizing; 0 x 0 while it keeps its first size.
+static int window_w = 0, window_h = 0;
+
 static SDL_Surface *set_mode(int fullscreen) {
-    int w = SCREEN_W * window_scale, h = SCREEN_H * window_scale, f = window_scale;
+    int w = SCREEN_W * window_scale, h = SCREEN_H * window_scale;
+    int sized = !fullscreen && window_w > 0 && window_h > 0;
+    if (sized) {
+        w = window_w;
+        h = window_h;
+    }
     if (!fullscreen && runtime_scaling) {
         // sdl12-compat enlarges an 800x600 window itself (nearest neighbour), which costs
         // less than our copy into a larger surface; it reads the factor at each mode.
+        // A window the player resized is drawn into at its own size, as full screen is.
         char factor[8];
-        snprintf(factor, sizeof factor, "%d", window_scale);
+        snprintf(factor, sizeof factor, "%d", sized ? 1 : window_scale);
         setenv("SDL12COMPAT_WINDOW_SCALING", factor, 1);
-        w = SCREEN_W;
-        h = SCREEN_H;
-        f = 1;
+        if (!sized) w = SCREEN_W, h = SCREEN_H;
     }
     if (fullscreen) {
         // The desktop's own resolution: the monitor keeps its mode.
@@ -272,23 +315,28 @@ static SDL_Surface *set_mode(int fullscreen) {
             w = SCREEN_W;
             h = SCREEN_H;
         }
-        f = fit_fullscreen_scale(w, h);
     }
     int placed = place_window_for(fullscreen);
-    SDL_Surface *s = SDL_SetVideoMode(w, h, SCREEN_BPP, fullscreen ? SDL_FULLSCREEN : 0);
+    SDL_Surface *s = SDL_SetVideoMode(w, h, SCREEN_BPP, fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
     if (placed) unsetenv("SDL_VIDEO_WINDOW_POS");
     if (!s) return nullptr;
     // sdl12-compat reads the place only when it makes the window: it is asked for here.
     if (placed && runtime_scaling) window_move_frame(window_place.x, window_place.y);
     if (!fullscreen) window_place.windowed = 1;
-    display_factor = f;
-    display_x = (s->w - SCREEN_W * f) / 2;
-    display_y = (s->h - SCREEN_H * f) / 2;
-    if (display_x < 0) display_x = 0;
-    if (display_y < 0) display_y = 0;
+    // A window of its first size shows the picture at its whole factor; a resized window
+    // and full screen take the largest picture that fits, in the scale mode.
+    place_on(s, scale_whole_only || !(fullscreen || sized));
     // The border around a centred picture stays black.
-    if (s->w != SCREEN_W * f || s->h != SCREEN_H * f) SDL_FillRect(s, nullptr, 0);
+    if (s->w != display_w || s->h != display_h) SDL_FillRect(s, nullptr, 0);
     return s;
+}
+
+int resize_window(int w, int h) {
+    if (!display_surface || display_fullscreen || w < 1 || h < 1) return 0;
+    if (w == display_surface->w && h == display_surface->h) return 1;
+    window_w = w;
+    window_h = h;
+    return set_display_mode(0);
 }
 
 int set_display_mode(int fullscreen) {
@@ -343,13 +391,28 @@ int open_display(int fullscreen) {
         desktop_w = info->current_w;
         desktop_h = info->current_h;
     }
+    // The factor and the scale mode: the environment's, else the settings file's.
     int asked = scale_setting(getenv("XZARNOK_SCALE"));
+    if (!asked) asked = settings.scale;
     window_scale = asked ? asked : fit_window_scale(desktop_w, desktop_h);
+    scale_whole_only = settings.whole_only;
+    const char *mode = getenv("XZARNOK_SCALE_MODE");
+    if (mode && *mode) {
+        if (!strcmp(mode, "integer") || !strcmp(mode, "fill"))
+            scale_whole_only = !strcmp(mode, "integer");
+        else
+            fprintf(stderr, "xzarnok: XZARNOK_SCALE_MODE is fill or integer, not '%.24s'; it stays %s\n",
+                    mode, scale_whole_only ? "integer" : "fill");
+    }
     return set_display_mode(fullscreen);
 }
 
 void toggle_fullscreen() {
-    if (display_surface) set_display_mode(!display_fullscreen);
+    if (!display_surface) return;
+    set_display_mode(!display_fullscreen);
+    // The next start comes back to it.
+    settings.fullscreen = display_fullscreen;
+    save_settings();
 }
 
 void free_surface(SDL_Surface **s) {

@@ -42,9 +42,25 @@ extern SDL_Surface *display_surface;
 extern int window_scale;
 // 1 while the display is full screen.
 extern int display_fullscreen;
-// The factor and the offset of the picture on display_surface that the pushes apply.
+// Where the pushes put the picture on display_surface: its whole factor (0 when it is
+// sharp-filtered to a size between factors), its corner and its size there.
 extern int display_factor;
 extern int display_x, display_y;
+extern int display_w, display_h;
+// 1 for whole factors only (scale_mode = integer): full screen and a resized window then
+// show the picture at the largest whole factor that fits, not filled.
+extern int scale_whole_only;
+// Takes a new size the player gave the window: the picture is laid afresh onto it. 1 when
+// the window has that size; 0 in full screen or when no mode could be set.
+int resize_window(int w, int h);
+
+// More rectangles than this in one flush reach the display merged (merge_pushes).
+enum { MERGE_ABOVE = 64 };
+// Merges n rectangles of a surface of w x h, when there are more than MERGE_ABOVE of them,
+// into one for each band of 32 rows they touch (from the leftmost pixel to the rightmost,
+// bands of the same span on top of each other as one); every pixel of the rectangles is in
+// the merged ones. Returns the number of rectangles now in rects.
+int merge_pushes(SDL_Rect *rects, int n, int w, int h);
 
 // 1 when the runtime enlarges the window itself (sdl12-compat, measured cheaper than our
 // own copy there): the window's mode is then 800x600 and display_factor 1. Full screen
@@ -56,8 +72,6 @@ int runtime_can_scale();
 // The largest factor whose window fits a desktop of w x h with room for panels and a
 // title bar; at least 1. An unknown desktop (0 x 0) gives 1.
 int fit_window_scale(int w, int h);
-// The largest factor whose picture fits a full screen of w x h; at least 1.
-int fit_fullscreen_scale(int w, int h);
 // The factor that XZARNOK_SCALE asks for: 1..16, or 0 when unset or not a number.
 int scale_from_env(const char *value);
 // The same for the value the player set: a value that is no factor is named in one line

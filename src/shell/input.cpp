@@ -180,6 +180,18 @@ int next_event(SDL_Event *event) {
             return 0;
         }
         if (display_key(*event)) continue;
+        if (event->type == SDL_VIDEORESIZE) {
+            // The window the player resized (or maximised): the picture is laid onto its new
+            // size. While the edge is dragged only the last size counts.
+            SDL_Event later;
+            int w = event->resize.w, h = event->resize.h;
+            while (SDL_PeepEvents(&later, 1, SDL_GETEVENT, SDL_VIDEORESIZEMASK) > 0)
+                w = later.resize.w, h = later.resize.h;
+            // A switch between window and full screen resizes the window itself, for a
+            // moment: that is not the player's size.
+            if (!(switched && SDL_GetTicks() - switched_at < SWITCH_FOCUS_MS)) resize_window(w, h);
+            continue;
+        }
         // Alt let go while the window had no keyboard is never heard of.
         if (event->type == SDL_ACTIVEEVENT) alt_held = 0;
         if (event->type == SDL_ACTIVEEVENT && switched && SDL_GetTicks() - switched_at < SWITCH_FOCUS_MS) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 Mix_Chunk *snd_bounce, *snd_hit, *snd_color, *snd_kill, *snd_dissolve, *snd_push;
@@ -110,9 +111,22 @@ int sound_muted = 0;
 // The mixer's last step: the mixed samples become silence.
 static void silence(void *, Uint8 *stream, int len) { memset(stream, 0, (size_t)len); }
 
+// Silences what reaches the speakers, or lets it through again.
+static void apply_mute() {
+    if (audio_open) Mix_SetPostMix(sound_muted ? silence : nullptr, nullptr);
+}
+
+void set_mute(int muted) {
+    sound_muted = muted;
+    apply_mute();
+}
+
 int toggle_mute() {
     sound_muted = !sound_muted;
-    if (audio_open) Mix_SetPostMix(sound_muted ? silence : nullptr, nullptr);
+    apply_mute();
+    // The next start comes back to it.
+    settings.muted = sound_muted;
+    save_settings();
     return sound_muted;
 }
 

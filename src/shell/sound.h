@@ -39,6 +39,8 @@ extern int sound_muted;
 // Switches all sound off or on again. The game goes on playing and starting sounds and
 // music as always; only what reaches the speakers is silenced. Returns sound_muted.
 int toggle_mute();
+// Sets the sound off (1) or on (0), as the settings file asks at start-up.
+void set_mute(int muted);
 // Holds the effects and the music where they are (the pause), and lets them go on.
 void pause_sounds();
 void resume_sounds();

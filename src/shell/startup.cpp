@@ -8,6 +8,7 @@
 #include <cstring>
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
 
@@ -67,6 +68,10 @@ void init() {
     audio_format = AUDIO_S16LSB;
     audio_channels = 2;
 
+    // The settings the player left: full screen (as -fs asks too), and the sound below.
+    load_settings();
+    if (settings.fullscreen) flags = SDL_FULLSCREEN;
+
     prepare_display();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
@@ -93,6 +98,7 @@ void init() {
         Mix_AllocateChannels(4);
         audio_open = 1;
     }
+    set_mute(settings.muted);
 
     SDL_WM_SetCaption("X-Zarnok", nullptr);
     set_window_icon();

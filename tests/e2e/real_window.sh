@@ -56,7 +56,7 @@ done
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
-XZARNOK_SCALE=$scale SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
+XDG_CONFIG_HOME=$work/config XZARNOK_SCALE=$scale SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
     "$work/xzarnok" >"$work/game.out" 2>"$work/game.err" </dev/null &
 game_pid=$!
 

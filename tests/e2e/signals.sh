@@ -44,7 +44,7 @@ DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
 start() {
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
+    XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
         "$work/xzarnok" >"$work/game.out" 2>"$work/game.err" </dev/null &
     game_pid=$!
     wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)

@@ -4,6 +4,8 @@
 #   placed it, then where the player moved it), and a game started full screen comes back
 #   centred;
 # - quick Alt+Return switches leave no Alt behind: the next Return acts on the screen;
+# - a window the player resizes shows the picture as large as fits, centred;
+# - full screen and the sound switched off come back at the next start (the settings file);
 # - the window's close button (the window manager's close request) ends the game from the
 #   intro, the menu, the code entry, the high-score table, play and the pause, with status
 #   0 and nothing on standard error.
@@ -56,7 +58,7 @@ done
 
 # start [OPTION]: the game, its window found and given the keyboard.
 start() {
-    XZARNOK_SCALE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
+    XDG_CONFIG_HOME=$work/config XZARNOK_SCALE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
         "$work/xzarnok" "$@" >"$work/game.out" 2>"$work/game.err" </dev/null &
     game_pid=$!
     wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
@@ -165,6 +167,47 @@ set -- $(where)
 wmctrl -c X-Zarnok
 ended "window after full screen"
 
+# The player resizes the window: the picture takes the largest size that fits it, centred
+# on black bars.
+start
+key space
+xdotool windowsize --sync "$wid" 1200 700 || fail "cannot resize the window"
+sleep 1
+set -- $(where)
+[ "$1 $2" = "1200 700" ] || fail "the resized window is $1x$2, not 1200x700"
+# 1200 x 700 holds the picture at 933 x 700 from x 133: black bars at the sides.
+xwd -silent -id "$wid" -out "$work/resized.xwd" || fail "cannot take a screenshot"
+left=$(convert "$work/resized.xwd" -crop 120x700+0+0 +repage -format '%[fx:round(1000*mean)]' info:)
+right=$(convert "$work/resized.xwd" -crop 120x700+1080+0 +repage -format '%[fx:round(1000*mean)]' info:)
+middle=$(convert "$work/resized.xwd" -crop 900x700+150+0 +repage -format '%[fx:round(1000*mean)]' info:)
+{ [ "$left" -eq 0 ] && [ "$right" -eq 0 ] && [ "$middle" -gt 10 ]; } ||
+    fail "the resized window does not show the picture filled between black bars ($left $middle $right)"
+wmctrl -c X-Zarnok
+ended "resized window"
+
+# Full screen and the sound switched off are there again at the next start.
+start
+key space
+sleep 0.5
+key m F11
+sleep 1.5
+key Escape
+ended "menu"
+grep -q '^fullscreen = on$' "$work/config/xzarnok/settings" && grep -q '^sound = off$' "$work/config/xzarnok/settings" ||
+    fail "the settings file does not keep full screen and the sound: $(cat "$work/config/xzarnok/settings")"
+start
+sleep 0.5
+set -- $(where)
+[ "$1" = 1920 ] || fail "the next start is not full screen (the window is $1 wide)"
+key space
+sleep 0.5
+key m F11
+sleep 1.5
+key Escape
+ended "menu after the restart"
+grep -q '^fullscreen = off$' "$work/config/xzarnok/settings" && grep -q '^sound = on$' "$work/config/xzarnok/settings" ||
+    fail "the settings file does not keep the window and the sound: $(cat "$work/config/xzarnok/settings")"
+
 # The close button from every kind of screen: keys that lead there, then the close.
 for case in "intro:" "menu:space" "code entry:space Down Return m o" "high-score table:space Down Down Return" \
     "game:space Return Left" "pause:space Return p"; do
@@ -180,5 +223,5 @@ for case in "intro:" "menu:space" "code entry:space Down Return m o" "high-score
 done
 
 cleanup
-echo "window_manager: the window's place after full screen, Alt+Return and the close button on every screen"
+echo "window_manager: the window's place after full screen, Alt+Return, a resized window, the settings kept and the close button on every screen"
 exit 0
