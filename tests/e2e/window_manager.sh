@@ -58,6 +58,13 @@ done
 
 # start [OPTION]: the game, its window found and given the keyboard.
 start() {
+    # The window of the game before has gone (the X server closes it a moment after the
+    # program ends), so that the search finds this one's.
+    i=0
+    while xdotool search --name '^X-Zarnok$' >/dev/null 2>&1; do
+        i=$((i + 1)); [ $i -gt 50 ] && fail "the window of the game before is still there"
+        sleep 0.1
+    done
     XDG_CONFIG_HOME=$work/config XZARNOK_SCALE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
         "$work/xzarnok" "$@" >"$work/game.out" 2>"$work/game.err" </dev/null &
     game_pid=$!
