@@ -2,16 +2,32 @@
 // paced as WaitFrame paces them, and one 1x1 rectangle pushed per frame. Whatever the
 // game costs beyond this is the game's own work. XZ_FLOOR_SIZE=WxH sets another window
 // size (the game's window at a factor), XZ_FLOOR_FULLSCREEN=1 full screen at that size
-// (the desktop's, as the game's full screen is).
+// (the desktop's, as the game's full screen is). XZ_FLOOR_MUSIC=FILE also plays that
+// tracker module, looped, through SDL_mixer at the game's own audio request, so that the
+// game's drawing can be measured apart from the music's mixing.
 //
 //   xzfloor [seconds]    (runs until Escape or the window closes, or for that long)
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv) {
     Uint32 limit_ms = argc > 1 ? (Uint32)(atof(argv[1]) * 1000) : 0;
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) return 2;
+    const char *music_file = getenv("XZ_FLOOR_MUSIC");
+    int with_music = music_file && *music_file;
+    if (SDL_Init(SDL_INIT_VIDEO | (with_music ? SDL_INIT_AUDIO : 0)) < 0) return 2;
+    Mix_Music *music = nullptr;
+    if (with_music) {
+        // The game's request: 44200 Hz, 16-bit little-endian, stereo, 4096 frames a chunk.
+        if (Mix_OpenAudio(44200, AUDIO_S16LSB, 2, 4096) < 0 || !(music = Mix_LoadMUS(music_file))) {
+            fprintf(stderr, "xzfloor: cannot play %s: %s\n", music_file, Mix_GetError());
+            SDL_Quit();
+            return 2;
+        }
+        Mix_VolumeMusic(80);
+        Mix_PlayMusic(music, -1);
+    }
     SDL_WM_SetCaption("X-Zarnok", nullptr);
     int w = 800, h = 600;
     const char *size = getenv("XZ_FLOOR_SIZE");
@@ -48,6 +64,11 @@ int main(int argc, char **argv) {
             if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running = 0;
         }
         if (limit_ms && SDL_GetTicks() - start >= limit_ms) running = 0;
+    }
+    if (music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+        Mix_CloseAudio();
     }
     SDL_Quit();
     return 0;

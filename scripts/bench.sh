@@ -51,6 +51,8 @@ while [ ! -s "$work/display" ]; do
     sleep 0.1
 done
 export DISPLAY=:$(head -n 1 "$work/display")
+# The game's settings file of its own, so that no player's settings play a part.
+export XDG_CONFIG_HOME="$work/config"
 hz=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -124,7 +126,15 @@ for runtime in sdl12 compat; do
     peak=$(peak_mb "$pid")
     xdotool key Escape
     finish
-    echo "$runtime-$display floor cpu $cpu peak $peak first $first" | tee -a "$results"
+    # The second floor plays the title music as the game does, through SDL_mixer.
+    export XZ_FLOOR_MUSIC="$build/data/mus/space_de.mod"
+    launch $runtime "$build/xzfloor"
+    unset XZ_FLOOR_MUSIC
+    sleep 1
+    music=$(sit "$pid")
+    xdotool key Escape
+    finish
+    echo "$runtime-$display floor cpu $cpu peak $peak first $first music $music" | tee -a "$results"
 
     first=$(first_frame $runtime "$build/xzarnok")
     launch $runtime "$build/xzarnok"
@@ -151,14 +161,18 @@ done
 
 echo "== Against the targets"
 awk '
-$2 == "floor" { fcpu[$1] = $4; fpeak[$1] = $6; ffirst[$1] = $8 }
+$2 == "floor" { fcpu[$1] = $4; fpeak[$1] = $6; ffirst[$1] = $8; fmusic[$1] = $10 }
 $2 == "game"  { intro[$1] = $4; menu[$1] = $6; play[$1] = $8; peak[$1] = $10; first[$1] = $12 }
 function verdict(ok) { return ok ? "ok" : "MISSED" }
 END {
     for (r in intro) {
-        if (r ~ /^sdl12/) { cap = fcpu[r] + 3; capname = "floor + 3"; mcap = 40; mname = "40 MB" }
-        else { cap = fcpu[r] * 1.15; capname = "floor x 1.15"; mcap = fpeak[r] + 25; mname = "floor + 25 MB" }
-        printf "%s: floor %.2f %% of a core, %.1f MB, first frame %.0f ms\n", r, fcpu[r], fpeak[r], ffirst[r]
+        # SDL 1.2.15: the floor with music and 1 point of a core in a window, 2 in full
+        # screen (filled); sdl12-compat: its floor with music.
+        if (r ~ /^sdl12/) {
+            extra = r ~ /full$/ ? 2 : 1
+            cap = fmusic[r] + extra; capname = "floor with music + " extra; mcap = 40; mname = "40 MB"
+        } else { cap = fmusic[r]; capname = "floor with music"; mcap = fpeak[r] + 25; mname = "floor + 25 MB" }
+        printf "%s: floor %.2f %% of a core (with music %.2f %%), %.1f MB, first frame %.0f ms\n", r, fcpu[r], fmusic[r], fpeak[r], ffirst[r]
         printf "  intro %6.2f %%  menu %6.2f %%  play %6.2f %%  (target %s = %.2f %%)  %s %s %s\n",
             intro[r], menu[r], play[r], capname, cap, verdict(intro[r] <= cap), verdict(menu[r] <= cap), verdict(play[r] <= cap)
         printf "  peak memory %.1f MB (target %s = %.1f MB) %s\n", peak[r], mname, mcap, verdict(peak[r] <= mcap)
