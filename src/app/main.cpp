@@ -10,6 +10,7 @@
 #include "play/record.h"
 #include "screens/codes.h"
 #include "screens/menu.h"
+#include "shell/input.h"
 #include "shell/startup.h"
 
 static void usage() {
@@ -20,6 +21,7 @@ static void usage() {
 }
 
 int main(int argc, char **argv) {
+    ignore_broken_pipes();
     // Where the program was started: a replay named on the command line is found from there.
     std::string started_in;
     if (char *cwd = getcwd(nullptr, 0)) {
@@ -62,7 +64,7 @@ int main(int argc, char **argv) {
             continue;
         }
         printf("unknown option, try --help\n");
-        return 0;
+        return 2;
     }
 
     // A replay is read and checked before anything opens: one it cannot play is refused

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "play/blocks.h"
 #include "shell/bytes.h"
+#include "shell/files.h"
 
 static_assert(sizeof(Cell) == 4, "a grid cell is 4 bytes in the level file");
 static_assert(4 + 1 + LEVEL_ROWS * LEVEL_COLS * 4 + 3 + 2 + 2 + 1 + 1 == LEVEL_FILE_SIZE,
@@ -19,7 +20,7 @@ uint8_t cell_code(const Level *lvl, int row, int col) {
 }
 
 int load_level(const char *path, Level *lvl) {
-    FILE *f = fopen(path, "rb");
+    FILE *f = open_regular(path);
     if (!f) return 0;
     // The signature is taken as far as it was read, so a rejected file leaves its
     // first bytes in magic and everything else untouched.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "shell/clock.h"
+#include "shell/files.h"
 
 int recording_enabled = 0;
 const Replay *playback = nullptr;
@@ -225,22 +226,10 @@ int play_poll(SDL_Event *event, int idle) {
 void stop_playback() { playback = nullptr; }
 
 int load_replay_file(const char *path, Replay *r, int levels, char *why, int size) {
-    // Opened without waiting (a FIFO would block) and taken only as a regular file.
-    int fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        snprintf(why, (size_t)size, "cannot open it: %s", strerror(errno));
-        return 0;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        snprintf(why, (size_t)size, "it is not a regular file");
-        return 0;
-    }
-    FILE *f = fdopen(fd, "rb");
+    char reason[160];
+    FILE *f = open_regular(path, reason, sizeof reason);
     if (!f) {
-        close(fd);
-        snprintf(why, (size_t)size, "cannot read it: %s", strerror(errno));
+        snprintf(why, (size_t)size, "cannot open it: %s", reason);
         return 0;
     }
     int ok = read_replay(f, r, levels, why, size);

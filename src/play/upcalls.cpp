@@ -17,8 +17,9 @@ const char *level_code(int index) {
 
 int offer_name_entry() {
     if (!manage_score()) return 0;
-    // The player sees the new entry in its place, until Escape.
-    high_score_marked(entered_place);
+    // The player sees the new entry in its real place, or why it could not be saved,
+    // until Escape.
+    high_score_marked(entered_place, score_not_saved);
     return 1;
 }
 

@@ -2,9 +2,13 @@
 // screen on which its rows fade in over falling stars.
 #include "screens/highscores.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include "shell/bytes.h"
 #include "shell/clock.h"
 #include "shell/display.h"
+#include "shell/files.h"
 #include "shell/startup.h"
 #include "shell/text.h"
 
@@ -43,7 +48,7 @@ static int read_record(FILE *f, HighscoreEntry *e) {
 
 int read_highscores(const char *path, HighscoreEntry table[HIGHSCORE_ENTRIES]) {
     memset(table, 0, sizeof(HighscoreEntry) * HIGHSCORE_ENTRIES);
-    FILE *f = fopen(path, "rb");
+    FILE *f = open_regular(path);
     if (!f) return 0;
     int k = 0;
     for (; k < HIGHSCORE_ENTRIES; k++) {
@@ -64,30 +69,198 @@ static int write_record(FILE *f, const HighscoreEntry *e) {
            write_u8(f, (uint8_t)e->level);
 }
 
-int write_highscores(const char *path, const HighscoreEntry table[HIGHSCORE_ENTRIES]) {
-    // Through a symbolic link, replace the file it points to and keep the link.
-    char resolved[PATH_MAX];
-    std::string target = realpath(path, resolved) ? resolved : path;
-    std::string tmp = target + ".tmp.XXXXXX";
-    int fd = mkstemp(&tmp[0]);
-    if (fd < 0) return 0;
+// The last part of path, to name the file to the player.
+static const char *base_name(const char *path) {
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
 
-    struct stat old;
-    fchmod(fd, stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    FILE *f = fdopen(fd, "wb");
-    if (!f) {
+// The text of errno for the player, lower-case as the game's other texts.
+static std::string errno_text() {
+    std::string t = strerror(errno);
+    if (!t.empty()) t[0] = (char)tolower((unsigned char)t[0]);
+    return t;
+}
+
+// 1 when path may be written as the table: nothing there yet, or a regular file that the
+// player has not made read-only (a damaged one is read as far as it goes and replaced
+// whole), or a link to a file of a table's size (or an empty one) that may be written.
+// Sets target to the file a write replaces (the file a link names); 0 with why.
+static int writable_table(const char *path, std::string *target, char *why, int size) {
+    const char *name = base_name(path);
+    struct stat st;
+    *target = path;
+    if (lstat(path, &st) != 0) {
+        if (errno == ENOENT) return 1;
+        snprintf(why, (size_t)size, "%s: %s", name, errno_text().c_str());
+        return 0;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (stat(path, &st) != 0 || !realpath(path, resolved)) {
+            if (errno == ENOENT)
+                snprintf(why, (size_t)size, "%s is a link to nothing", name);
+            else
+                snprintf(why, (size_t)size, "%s: %s", name, errno_text().c_str());
+            return 0;
+        }
+        *target = resolved;
+        if (!S_ISREG(st.st_mode) || (st.st_size != 0 && st.st_size != HIGHSCORE_FILE_SIZE)) {
+            snprintf(why, (size_t)size, "%s links to a file that is not a high-score table", name);
+            return 0;
+        }
+    } else if (S_ISDIR(st.st_mode)) {
+        snprintf(why, (size_t)size, "%s is a directory", name);
+        return 0;
+    } else if (!S_ISREG(st.st_mode)) {
+        snprintf(why, (size_t)size, "%s is not a regular file", name);
+        return 0;
+    }
+    // Mode bits first: root may write anything, but a table made read-only stays as it is.
+    if ((st.st_mode & 0222) == 0 || access(target->c_str(), W_OK) != 0) {
+        snprintf(why, (size_t)size, "%s is read-only", name);
+        return 0;
+    }
+    return 1;
+}
+
+// Takes the advisory lock on the file beside target that every save of this table
+// locks, waiting up to five seconds while another game saves. The descriptor, or -1.
+static int lock_table(const std::string &target, char *why, int size) {
+    std::string lock = target + ".lock";
+    int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        snprintf(why, (size_t)size, "cannot lock the table: %s", errno_text().c_str());
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        snprintf(why, (size_t)size, "%s is not a regular file", base_name(lock.c_str()));
+        return -1;
+    }
+    for (int tries = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; tries++) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= 500) {
+            snprintf(why, (size_t)size, "cannot lock the table: %s",
+                     errno == EWOULDBLOCK ? "another game keeps it locked" : errno_text().c_str());
+            close(fd);
+            return -1;
+        }
+        usleep(10000);
+    }
+    return fd;
+}
+
+// Under the lock: removes what saves that were killed left beside target, the fixed
+// temporary name and the random ones ("<table>.tmp.XXXXXX") of earlier versions.
+static void remove_stale_temporaries(const std::string &target) {
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string stem = std::string(base_name(target.c_str())) + ".tmp";
+    unlink((target + ".tmp").c_str());
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    while (struct dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() == stem.size() + 7 && n.compare(0, stem.size() + 1, stem + ".") == 0)
+            unlinkat(dirfd(d), n.c_str(), 0);
+    }
+    closedir(d);
+}
+
+// Under the lock: writes table to target's temporary name, flushes it to the disk,
+// renames it over target and flushes the directory. 0 with why, target untouched.
+static int replace_table(const std::string &target, const HighscoreEntry table[HIGHSCORE_ENTRIES], char *why,
+                         int size) {
+    remove_stale_temporaries(target);
+    std::string tmp = target + ".tmp";
+    struct stat old;
+    mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        snprintf(why, (size_t)size, "%s", errno_text().c_str());
+        if (fd >= 0) close(fd);
         unlink(tmp.c_str());
         return 0;
     }
-    int ok = 1;
+    int ok = fchmod(fd, mode) == 0;
     for (int k = 0; k < HIGHSCORE_ENTRIES && ok; k++)
         ok = write_record(f, &table[k]);
-    if (ok) ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
-    if (fclose(f) != 0) ok = 0;
-    if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(tmp.c_str());
+    ok = ok && fflush(f) == 0 && fsync(fd) == 0;
+    if (!ok) snprintf(why, (size_t)size, "%s", errno_text().c_str());
+    if (fclose(f) != 0 && ok) {
+        snprintf(why, (size_t)size, "%s", errno_text().c_str());
+        ok = 0;
+    }
+    if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
+        snprintf(why, (size_t)size, "%s", errno_text().c_str());
+        ok = 0;
+    }
+    if (!ok) {
+        unlink(tmp.c_str());
+        return 0;
+    }
+    // The rename itself reaches the disk with the directory.
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return 1;
+}
+
+// Runs change on the table at path under its lock, read again there, and writes the
+// result back. change returns 0 (with why) to leave the file as it is.
+template <typename Change>
+static int update_table(const char *path, char *why, int size, Change change) {
+    std::string target;
+    if (!writable_table(path, &target, why, size)) return 0;
+    int lock = lock_table(target, why, size);
+    if (lock < 0) return 0;
+    // Checked again under the lock: the file may have changed while the lock was awaited.
+    HighscoreEntry table[HIGHSCORE_ENTRIES];
+    int ok = writable_table(path, &target, why, size);
+    if (ok) {
+        read_highscores(target.c_str(), table);
+        ok = change(table) && replace_table(target, table, why, size);
+    }
+    close(lock);
     return ok;
+}
+
+int write_highscores(const char *path, const HighscoreEntry table[HIGHSCORE_ENTRIES], char *why, int size) {
+    char own[200];
+    if (!why) {
+        why = own;
+        size = sizeof own;
+    }
+    return update_table(path, why, size, [&](HighscoreEntry t[HIGHSCORE_ENTRIES]) {
+        memcpy(t, table, sizeof(HighscoreEntry) * HIGHSCORE_ENTRIES);
+        return 1;
+    });
+}
+
+int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int points) {
+    for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
+        if (table[k].score <= points) return k;
+    return HIGHSCORE_ENTRIES;
+}
+
+int save_highscore(const char *path, const HighscoreEntry *entry, int *place, char *why, int size) {
+    return update_table(path, why, size, [&](HighscoreEntry t[HIGHSCORE_ENTRIES]) {
+        *place = highscore_place(t, entry->score);
+        if (*place == HIGHSCORE_ENTRIES) {
+            snprintf(why, (size_t)size, "ten higher scores were saved meanwhile");
+            return 0;
+        }
+        for (int k = HIGHSCORE_ENTRIES - 1; k > *place; k--)
+            t[k] = t[k - 1];
+        t[*place] = *entry;
+        return 1;
+    });
 }
 
 // Grey of each fade step, from 102 to 255 in steps of 17.
@@ -104,9 +277,25 @@ static SDL_Color marked_colour(int step) {
     return c;
 }
 
-void high_score() { high_score_marked(-1); }
+void high_score() { high_score_marked(-1, ""); }
 
-void high_score_marked(int marked) {
+// A note under the table in red, centred: on one line when it fits the screen, else
+// broken after its first ": ".
+static void put_table_note(const char *note) {
+    if (!*note) return;
+    SDL_Color red = rgb(255, 0, 0);
+    int w = 0, h = 0;
+    const char *colon = strstr(note, ": ");
+    if (!font || TTF_SizeText(font, note, &w, &h) != 0 || w <= SCREEN_W - 20 || !colon) {
+        put_text_centered(note, HIGHSCORE_NOTE_Y, red, 1);
+        return;
+    }
+    std::string first(note, (size_t)(colon - note + 1));
+    put_text_centered(first.c_str(), HIGHSCORE_NOTE_Y, red, 1);
+    put_text_centered(colon + 2, HIGHSCORE_NOTE_Y + 20, red, 1);
+}
+
+void high_score_marked(int marked, const char *note) {
     HighscoreEntry table[HIGHSCORE_ENTRIES];
     int fade[HIGHSCORE_ENTRIES] = {0};
     int frame = 1;
@@ -116,6 +305,7 @@ void high_score_marked(int marked) {
     done = 0;
     draw_picture("./data/art/highscore.bmp");
     put_text("NAME               SCORE      LEVEL", 200, 270, rgb(0, 0, 238), 0);
+    put_table_note(note);
     push_screen();
     init_bgfx(0, 260, SCREEN_W, SCREEN_H);
 

@@ -9,6 +9,7 @@
 #include "screens/intro_outro.h"
 #include "shell/clock.h"
 #include "shell/display.h"
+#include "shell/media_file.h"
 #include "shell/sound.h"
 #include "shell/startup.h"
 #include "shell/text.h"
@@ -109,7 +110,7 @@ static void draw_buttons(int selection) {
 void main_menu() {
     release_menu();  // anything a run abandoned midway left behind
     jingle = load_screen_sound("./data/mus/wargame2.wav");
-    menu_back = SDL_LoadBMP("./data/art/main.bmp");
+    menu_back = load_bmp("./data/art/main.bmp");
     for (MenuEntry &e : entries) {
         e.selected = load_button(e.selected_file);
         e.plain = load_button(e.plain_file);

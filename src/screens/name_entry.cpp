@@ -2,6 +2,7 @@
 // the game-over screen, and the table written back with the new entry.
 #include "screens/name_entry.h"
 
+#include <cstdio>
 #include <cstring>
 #include "play/game.h"
 #include "screens/text_field.h"
@@ -10,12 +11,6 @@
 #include "shell/sound.h"
 #include "shell/startup.h"
 #include "shell/text.h"
-
-int highscore_place(const HighscoreEntry table[HIGHSCORE_ENTRIES], int points) {
-    for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
-        if (table[k].score <= points) return k;
-    return HIGHSCORE_ENTRIES;
-}
 
 // Reads typed keys until Return into name (at most 19 characters), drawing it centred
 // at y 470 on the game-over screen. 1 on Return, 0 when a stop was requested.
@@ -44,10 +39,12 @@ static int take_name(char name[100]) {
 }
 
 int entered_place = -1;
+char score_not_saved[200] = "";
 
 int manage_score() {
     HighscoreEntry table[HIGHSCORE_ENTRIES];
     entered_place = -1;
+    score_not_saved[0] = 0;
     read_highscores(highscore_file, table);
     int place = highscore_place(table, score);
     if (place == HIGHSCORE_ENTRIES) return 0;
@@ -60,16 +57,21 @@ int manage_score() {
     char name[100];
     if (!take_name(name)) return 1;  // a stopped run saves nothing
 
-    for (int k = HIGHSCORE_ENTRIES - 1; k > place; k--)
-        table[k] = table[k - 1];
-    HighscoreEntry &e = table[place];
-    memset(e.name, 0, sizeof e.name);
+    HighscoreEntry e;
+    memset(&e, 0, sizeof e);
     memcpy(e.name, name, strnlen(name, sizeof e.name - 1));
     e.score = score;
     e.level = (int8_t)(curlevel & 0xFF);
 
-    // A failed write keeps the old file whole; the game goes on as after a saved entry.
-    write_highscores(highscore_file, table);
-    entered_place = place;
+    // The table is read again and the entry placed under the table's lock, so that another
+    // game's entry saved while this name was typed stays; a failed save keeps the old
+    // file whole and tells the player why.
+    char why[160];
+    if (save_highscore(highscore_file, &e, &place, why, sizeof why)) {
+        entered_place = place;
+    } else {
+        snprintf(score_not_saved, sizeof score_not_saved, "the score could not be saved: %s", why);
+        fprintf(stderr, "xzarnok: %s\n", score_not_saved);
+    }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "shell/media_file.h"
 #include "shell/scaler.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -192,7 +193,7 @@ void flush_pushes() {
 int pending_pushes() { return num_pending; }
 
 int draw_picture(const char *file) {
-    out = SDL_LoadBMP(file);
+    out = load_bmp(file);
     if (!out) return 0;
     if (screen) {
         SDL_Rect at = {0, 0, 0, 0};
@@ -247,7 +248,7 @@ static Uint32 corner_pixel(SDL_Surface *s) {
 }
 
 SDL_Surface *load_display_bmp(const char *file, int key, int alpha) {
-    SDL_Surface *raw = SDL_LoadBMP(file);
+    SDL_Surface *raw = load_bmp(file);
     if (!raw) return nullptr;
     if (key != KEY_NONE)
         SDL_SetColorKey(raw, SDL_SRCCOLORKEY | SDL_RLEACCEL, key == KEY_TOP_LEFT ? corner_pixel(raw) : 0);

@@ -1,12 +1,13 @@
 // The events the screens see: the display keys taken here, the gamepad translated into
-// key events, and the end of the program on the window's close request, SIGINT or SIGTERM.
+// key events, and the end of the program on the window's close request, SIGINT, SIGTERM or
+// SIGHUP.
 #include "shell/input.h"
 
 #include <cstdlib>
 #include <cstring>
 #include "shell/display.h"
 
-// The signal (SIGINT or SIGTERM) that asked the program to end, 0 while none did.
+// The signal (SIGINT, SIGTERM or SIGHUP) that asked the program to end, 0 while none did.
 static volatile sig_atomic_t quit_signal = 0;
 
 static void exit_at_once(int status) { exit(status); }
@@ -224,7 +225,11 @@ void catch_quit_signals() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the game as a kill does.
+    sigaction(SIGHUP, &sa, nullptr);
 }
+
+void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
 
 void quit_on_signal() {
     if (!quit_signal) return;

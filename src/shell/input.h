@@ -1,6 +1,6 @@
 // The events the screens see, in one place: the display keys (F11, Alt+Return) are taken
-// here, a gamepad's events become key events, and the window's close request, SIGINT or
-// SIGTERM ends the program.
+// here, a gamepad's events become key events, and the window's close request, SIGINT,
+// SIGTERM or SIGHUP ends the program.
 #pragma once
 #include <SDL.h>
 #include <csignal>
@@ -38,9 +38,11 @@ enum { STICK_DEAD_ZONE = 12000 };
 // The buttons that act as Start (pads number it 7 or 9).
 enum { PAD_BUTTON_RETURN = 0, PAD_BUTTON_ESCAPE = 1, PAD_BUTTON_START = 7, PAD_BUTTON_START_ALT = 9 };
 
-// Lets SIGINT and SIGTERM set quit_signal instead of SDL's quit request. Call after
-// SDL_Init, whose own handlers it replaces.
+// Lets SIGINT, SIGTERM and SIGHUP set quit_signal instead of SDL's quit request. Call
+// after SDL_Init, whose own handlers it replaces.
 void catch_quit_signals();
+// Ignores SIGPIPE, so that a closed standard output does not end the game: call first.
+void ignore_broken_pipes();
 // Ends the program with status: start-up sets it to shut everything down first (the
 // sound closed, full screen left); tests replace it to watch the program end.
 extern void (*end_program)(int status);

@@ -1,12 +1,14 @@
 // The settings file: read line by line, written whole and atomically.
 #include "shell/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "shell/files.h"
 
 Settings settings = {0, 0, 0, 0};
 
@@ -72,13 +74,8 @@ static int take_line(char *line, Settings *s) {
 
 int read_settings(const char *path, Settings *s) {
     *s = defaults;
-    FILE *f = fopen(path, "r");
+    FILE *f = open_regular(path);
     if (!f) return 0;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fclose(f);
-        return 0;
-    }
     char line[256];
     for (int number = 1; fgets(line, sizeof line, f); number++) {
         char copy[256];
@@ -108,8 +105,14 @@ int write_settings(const char *path, const Settings *s) {
     make_parents(path);
     char tmp[1100];
     snprintf(tmp, sizeof tmp, "%s.new", path);
-    FILE *f = fopen(tmp, "w");
-    if (!f) return 0;
+    // A fresh file of the game's own: whatever lay at the temporary name (a FIFO, a link) goes.
+    unlink(tmp);
+    int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (!f) {
+        if (fd >= 0) close(fd);
+        return 0;
+    }
     int ok = fprintf(f,
                      "# X-Zarnok's settings, written by the game when you change one (man 6 xzarnok).\n"
                      "fullscreen = %s\nscale_mode = %s\nscale = %d\nsound = %s\n",

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include "shell/media_file.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 
@@ -12,12 +13,14 @@ Mix_Chunk *snd_bounce, *snd_hit, *snd_color, *snd_kill, *snd_dissolve, *snd_push
 Mix_Music *mus_title, *mus_end;
 Mix_Music *mus_level[4];
 
-// Reads a WAV effect through a stream opened "rb" that the loader closes.
+// Reads a WAV effect through a stream that the loader closes.
 static Mix_Chunk *load_wav(const char *file) {
-    SDL_RWops *rw = SDL_RWFromFile(file, "rb");
-    if (!rw) return nullptr;
-    return Mix_LoadWAV_RW(rw, 1);
+    SDL_RWops *rw = regular_media(file) ? SDL_RWFromFile(file, "rb") : nullptr;
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
 }
+
+// Reads a MOD tune of a regular file.
+static Mix_Music *load_mod(const char *file) { return regular_media(file) ? Mix_LoadMUS(file) : nullptr; }
 
 // Release a handle and empty it, as free_surface does; both take null.
 static void free_chunk(Mix_Chunk **chunk) {
@@ -58,7 +61,7 @@ void load_sounds() {
     for (const auto &e : effects)
         *e.chunk = load_wav(e.file);
     for (const auto &m : musics)
-        *m.music = Mix_LoadMUS(m.file);
+        *m.music = load_mod(m.file);
 }
 
 void free_sounds() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/media_file.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 #include "shell/text.h"
@@ -34,7 +35,7 @@ void startup_fail(const char *file, const char *reason) {
 }
 
 SDL_Surface *load_required_bmp(const char *file) {
-    SDL_Surface *s = SDL_LoadBMP(file);
+    SDL_Surface *s = load_bmp(file);
     if (!s) startup_fail(file, SDL_GetError());
     return s;
 }
@@ -49,7 +50,7 @@ SDL_Surface *load_required_display_bmp(const char *file, int key, int alpha) {
 // black, with black as transparent. It must be set before the video mode; a missing
 // icon leaves the window without one.
 static void set_window_icon() {
-    SDL_Surface *icon = SDL_LoadBMP("./data/art/icon.bmp");
+    SDL_Surface *icon = load_bmp("./data/art/icon.bmp");
     if (!icon) return;
     SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
     SDL_WM_SetIcon(icon, nullptr);
@@ -63,6 +64,21 @@ static void shut_down_and_exit(int status) {
     exit(status);
 }
 
+// 1 when the environment variable name holds something.
+static int set_in_env(const char *name) {
+    const char *v = getenv(name);
+    return v && *v;
+}
+
+// With no display to open a window on and no video driver chosen, SDL 1.2.15 would draw
+// the game as text in the terminal and sdl12-compat run it unseen: the game says so and
+// ends instead.
+static void refuse_without_display() {
+    if (set_in_env("DISPLAY") || set_in_env("WAYLAND_DISPLAY") || set_in_env("SDL_VIDEODRIVER")) return;
+    fprintf(stderr, "xzarnok: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    exit(2);
+}
+
 void init() {
     audio_rate = 44200;
     audio_format = AUDIO_S16LSB;
@@ -72,6 +88,7 @@ void init() {
     load_settings();
     if (settings.fullscreen) flags = SDL_FULLSCREEN;
 
+    refuse_without_display();
     prepare_display();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
@@ -105,7 +122,8 @@ void init() {
 
     // 14 points at 96 dpi is an em of about 19 pixels; this SDL_ttf renders at 72 dpi. The
     // font is fixed-width (Liberation Mono Bold): 11 pixels a character at this size.
-    font = TTF_OpenFont("./data/font/exlogo.ttf", 14 * 96 / 72 + 1);
+    const char *font_file = "./data/font/exlogo.ttf";
+    font = regular_media(font_file) ? TTF_OpenFont(font_file, 14 * 96 / 72 + 1) : nullptr;
     // A damaged file may open and still have no glyphs to draw.
     if (!font || !measure_text_band()) startup_fail("./data/font/exlogo.ttf", SDL_GetError());
 
