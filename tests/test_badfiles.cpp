@@ -451,7 +451,10 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
                 EXPECT_EQ(after[k].level, want.level) << "entry " << k;
             }
         }
-        EXPECT_EQ(listing(copy.dir + "/data"), data_before);
+        // Nothing but the table's lock file is added beside it.
+        std::set<std::string> with_lock = data_before;
+        with_lock.insert("highscore.zrk.lock");
+        EXPECT_EQ(listing(copy.dir + "/data"), with_lock);
     }
     ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);
 }

@@ -48,10 +48,11 @@ TEST(CommandLine, HelpSwitchesPrintTheUsageAndExitZero) {
     }
 }
 
-TEST(CommandLine, UnknownOptionsAreRefusedWithStatusZero) {
+// An unknown option is a failure: its one line, and status 2.
+TEST(CommandLine, UnknownOptionsAreRefusedWithStatusTwo) {
     for (const char *arg : {"--fullscreen=1", "-FS", "-help", "x", "-fs -x"}) {
         ProgramRun r = run(game, arg);
-        EXPECT_EQ(r.status, 0) << arg;
+        EXPECT_EQ(r.status, 2) << arg;
         EXPECT_EQ(r.out, "unknown option, try --help\n") << arg;
     }
 }

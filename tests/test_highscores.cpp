@@ -122,8 +122,9 @@ TEST_F(HighscoreFile, WritesTenRecordsFieldByFieldAndReadsThemBack) {
         EXPECT_EQ(back[k].score, t[k].score) << k;
         EXPECT_EQ(back[k].level, t[k].level) << k;
     }
-    EXPECT_EQ(back[9].level, -1);                             // the level byte is read as a signed number
-    EXPECT_EQ(listing(dir), std::vector<std::string>{"hs"});  // no temporary file left
+    EXPECT_EQ(back[9].level, -1);  // the level byte is read as a signed number
+    // No temporary file left; the lock file stays for the next save.
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"hs", "hs.lock"}));
 }
 
 TEST_F(HighscoreFile, MissingShortAndDamagedFilesGiveEmptyEntries) {
@@ -194,7 +195,7 @@ TEST_F(HighscoreFile, FailedWriteLeavesTheOldFileByteForByte) {
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(read_file(p), old);
-    EXPECT_EQ(listing(dir), std::vector<std::string>{"hs"});
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"hs", "hs.lock"}));
 
     // The old name is a directory the rename cannot replace.
     std::string d = path("taken");
@@ -202,13 +203,13 @@ TEST_F(HighscoreFile, FailedWriteLeavesTheOldFileByteForByte) {
     write_file(d + "/inside", Bytes{1, 2, 3});
     EXPECT_EQ(write_highscores(d.c_str(), t), 0);
     EXPECT_EQ(read_file(d + "/inside"), (Bytes{1, 2, 3}));
-    EXPECT_EQ(listing(dir).size(), 2u);  // "hs" and "taken", no temporary file
+    EXPECT_EQ(listing(dir).size(), 3u);  // "hs", its lock and "taken", no temporary file
 
     // The directory does not exist, or is a file.
     EXPECT_EQ(write_highscores(path("nowhere/hs").c_str(), t), 0);
     EXPECT_EQ(write_highscores((p + "/hs").c_str(), t), 0);
     EXPECT_EQ(read_file(p), old);
-    EXPECT_EQ(listing(dir).size(), 2u);
+    EXPECT_EQ(listing(dir).size(), 3u);
 }
 
 TEST_F(HighscoreFile, WriteThroughALinkReplacesTheFileItNames) {

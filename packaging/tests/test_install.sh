@@ -91,9 +91,9 @@ launch --help
 [ -e "$user/made-once" ] || fail "the per-user directory was made again"
 [ "$(cat "$score")" = "a score of the first run" ] || fail "the second run lost the player's score"
 
-# Arguments reach the game whole: "--help x" is one unknown option, not --help.
+# Arguments reach the game whole: "--help x" is one unknown option (status 2), not --help.
 launch "--help x"
-[ "$rc" -eq 0 ] && [ "$out" = "unknown option, try --help" ] || fail "argument split or changed: $out"
+[ "$rc" -eq 2 ] && [ "$out" = "unknown option, try --help" ] || fail "argument split or changed: $out"
 
 # The help: the game's own usage, then the launcher's option and the keys it adds.
 launch -h
@@ -106,7 +106,7 @@ launch -x
 launch --scale 2 --help
 [ "$rc" -eq 0 ] && contains "$out" "usage :" || fail "--scale 2 --help: status $rc: $out"
 launch --scale 2 "--help x"
-[ "$rc" -eq 0 ] && [ "$out" = "unknown option, try --help" ] || fail "--scale changed the other arguments: $out"
+[ "$rc" -eq 2 ] && [ "$out" = "unknown option, try --help" ] || fail "--scale changed the other arguments: $out"
 # A factor that is none is refused with the launcher's usage and status 2, before the game runs.
 for bad in 0 -1 abc 1.5 99 17 two ""; do
     launch --scale "$bad" --help

@@ -19,7 +19,9 @@ FILE *open_regular(const char *path, char *why, int size) {
     if (!regular) {
         int is_dir = S_ISDIR(st.st_mode);
         close(fd);
-        if (why) snprintf(why, (size_t)size, is_dir ? "it is a directory, not a regular file" : "it is not a regular file");
+        if (why)
+            snprintf(why, (size_t)size,
+                     is_dir ? "it is a directory, not a regular file" : "it is not a regular file");
         errno = is_dir ? EISDIR : EINVAL;
         return nullptr;
     }

@@ -75,7 +75,8 @@ static int set_in_env(const char *name) {
 // ends instead.
 static void refuse_without_display() {
     if (set_in_env("DISPLAY") || set_in_env("WAYLAND_DISPLAY") || set_in_env("SDL_VIDEODRIVER")) return;
-    fprintf(stderr, "xzarnok: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    fprintf(stderr,
+            "xzarnok: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
     exit(2);
 }
 
