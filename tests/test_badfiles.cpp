@@ -31,10 +31,12 @@ namespace {
 const std::string build_data = std::string(XZ_BINARY_DIR) + "/data";
 const std::string game = std::string(XZ_BINARY_DIR) + "/xzarnok";
 
-enum Damage { MISSING, EMPTY, TRUNCATED, GARBAGE };
-const Damage all_damage[] = {MISSING, EMPTY, TRUNCATED, GARBAGE};
+// What can stand in a file's place: nothing, a bad copy, or something that is not a
+// regular file (a FIFO would block a plain open until a writer came).
+enum Damage { MISSING, EMPTY, TRUNCATED, GARBAGE, FIFO, DIRECTORY };
+const Damage all_damage[] = {MISSING, EMPTY, TRUNCATED, GARBAGE, FIFO, DIRECTORY};
 const char *damage_name(Damage d) {
-    static const char *names[] = {"missing", "empty", "truncated", "garbage"};
+    static const char *names[] = {"missing", "empty", "truncated", "garbage", "fifo", "directory"};
     return names[d];
 }
 
@@ -138,10 +140,12 @@ struct GameCopy {
         Bytes good = read_file(build_data + "/" + rel);
         if (good.empty() && d != MISSING) return 0;
         unlink(path(rel).c_str());
+        if (d == FIFO) return mkfifo(path(rel).c_str(), 0644) == 0;
+        if (d == DIRECTORY) return mkdir(path(rel).c_str(), 0755) == 0;
         return d == MISSING ? 1 : write_file(path(rel), bad_copy(good, d));
     }
     void restore(const std::string &rel) {
-        unlink(path(rel).c_str());
+        remove(path(rel).c_str());
         if (symlink((build_data + "/" + rel).c_str(), path(rel).c_str()) != 0)
             ADD_FAILURE() << "cannot restore " << rel;
     }
@@ -254,8 +258,8 @@ TEST_P(BadStartupFile, IsNamedOnOneLineAndExitsTwo) {
         SCOPED_TRACE(std::string(damage_name(d)) + " " + rel);
         ASSERT_TRUE(copy.damage(rel, d));
         std::string out_file = copy.dir + "/out", err = copy.dir + "/err";
-        std::string cmd = "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + copy.dir +
-                          "/xzarnok' >'" + out_file + "' 2>'" + err + "' </dev/null";
+        std::string cmd = "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 60 '" +
+                          copy.dir + "/xzarnok' >'" + out_file + "' 2>'" + err + "' </dev/null";
         int st = system(cmd.c_str());
         std::string text = slurp(err);
         ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0) << "\n"
@@ -400,7 +404,8 @@ TEST(BadLevelFile, LeavesThePreviousRecordInPlayAndTheGamePlayable) {
 
 // A bad high-score file reads as empty entries where it holds no whole record: the
 // table screen shows it, and the next name entry replaces the file whole, in one step,
-// leaving nothing else in the data directory.
+// leaving nothing else but the lock file in the data directory. A FIFO or a directory
+// in its place reads as empty and is left as it is; neither blocks a screen.
 TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
     GameCopy copy;
     ASSERT_FALSE(copy.dir.empty());
@@ -412,13 +417,18 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
     std::set<std::string> data_before = listing(copy.dir + "/data");
     for (Damage d : all_damage) {
         SCOPED_TRACE(damage_name(d));
-        unlink(file.c_str());
-        if (d != MISSING) {
+        remove(file.c_str());
+        int kind = d == FIFO || d == DIRECTORY;  // not a file: read as empty, never written
+        if (d == FIFO) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+        } else if (d == DIRECTORY) {
+            ASSERT_EQ(mkdir(file.c_str(), 0755), 0);
+        } else if (d != MISSING) {
             ASSERT_TRUE(write_file(file, bad_copy(first, d)));
         }
         HighscoreEntry t[HIGHSCORE_ENTRIES];
         read_highscores(file.c_str(), t);
-        size_t whole = d == MISSING || d == EMPTY ? 0 : (d == TRUNCATED ? first.size() / 2 / 25 : 10);
+        size_t whole = d == MISSING || d == EMPTY || kind ? 0 : (d == TRUNCATED ? first.size() / 2 / 25 : 10);
         for (size_t k = whole; k < HIGHSCORE_ENTRIES; k++) {
             EXPECT_TRUE(!t[k].name[0] && !t[k].score && !t[k].level) << "entry " << k;
         }
@@ -435,6 +445,16 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
         lost.push_back(press(2000, SDLK_ESCAPE));
         curlevel = 0;
         EXPECT_TRUE(harness_run(play_game, lost, 8000));
+        std::set<std::string> with_lock = data_before;
+        with_lock.insert("highscore.zrk.lock");
+        if (kind) {
+            struct stat st;
+            ASSERT_EQ(lstat(file.c_str(), &st), 0);
+            EXPECT_TRUE(d == FIFO ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode)) << "it was replaced";
+            EXPECT_EQ(listing(copy.dir + "/data"), with_lock);
+            remove(file.c_str());
+            continue;
+        }
         HighscoreEntry after[HIGHSCORE_ENTRIES];
         EXPECT_EQ(read_file(file).size(), (size_t)HIGHSCORE_FILE_SIZE);
         EXPECT_TRUE(read_highscores(file.c_str(), after));
@@ -452,8 +472,6 @@ TEST(BadHighscoreFile, ReadsAsEmptyEntriesAndIsReplacedWholeAtTheNextEntry) {
             }
         }
         // Nothing but the table's lock file is added beside it.
-        std::set<std::string> with_lock = data_before;
-        with_lock.insert("highscore.zrk.lock");
         EXPECT_EQ(listing(copy.dir + "/data"), with_lock);
     }
     ASSERT_EQ(chdir(XZ_BINARY_DIR), 0);

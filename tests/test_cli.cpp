@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -87,4 +88,56 @@ TEST(StartUp, MissingStartUpFileIsNamedAndExitsTwo) {
             << r.err;
         ASSERT_EQ(rename(saved.c_str(), path.c_str()), 0);
     }
+}
+
+namespace {
+// Runs the game with args under the dummy drivers, its standard output a pipe whose
+// reading end is already closed; sends SIGTERM after half a second when it still runs.
+// Returns its wait status.
+int run_into_closed_pipe(const char *args[]) {
+    int p[2];
+    if (pipe(p) != 0) return -1;
+    close(p[0]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(p[1], 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(game.c_str(), (char *const *)args);
+        _exit(127);
+    }
+    close(p[1]);
+    usleep(500 * 1000);
+    kill(pid, SIGTERM);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return st;
+}
+}  // namespace
+
+// How the program ends when its surroundings fail it: a closed standard output does not
+// kill it, a hang-up ends it as SIGTERM does (128 + 1), and with no display at all it
+// says so on one line and exits 2 rather than drawing into the terminal.
+TEST(CommandLine, ClosedOutputHangUpAndNoDisplay) {
+    const char *help[] = {game.c_str(), "--help", nullptr};
+    const char *play[] = {game.c_str(), nullptr};
+    int st = run_into_closed_pipe(help);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st;
+    st = run_into_closed_pipe(play);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 128 + SIGTERM) << "status " << st;
+
+    std::string stem = std::string(testing::TempDir()) + "cli." + std::to_string(getpid());
+    std::string hup = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + game +
+                      "' >/dev/null 2>&1 </dev/null & pid=$!; sleep 1; kill -HUP $pid; wait $pid";
+    st = system(hup.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 128 + SIGHUP) << "status " << st;
+
+    std::string none =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 '" + game +
+        "' >'" + stem + ".out' 2>'" + stem + ".err' </dev/null";
+    st = system(none.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << "status " << st;
+    EXPECT_EQ(harness_read_file(stem + ".err"),
+              "xzarnok: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    EXPECT_EQ(harness_read_file(stem + ".out"), "");
 }

@@ -2,12 +2,17 @@
 // screen's fade, formats and leaving.
 #include <SDL_ttf.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "harness.h"
@@ -77,7 +82,7 @@ struct TempDir : testing::Test {
     }
     void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
     std::string path(const char *name) const { return dir + "/" + name; }
-    // The names in a directory, "." and ".." left out.
+    // The names in a directory, "." and ".." left out, in order.
     std::vector<std::string> listing(const std::string &d) const {
         std::vector<std::string> names;
         DIR *dp = opendir(d.c_str());
@@ -85,6 +90,7 @@ struct TempDir : testing::Test {
         while (dirent *e = readdir(dp))
             if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
         closedir(dp);
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
@@ -225,6 +231,158 @@ TEST_F(HighscoreFile, WriteThroughALinkReplacesTheFileItNames) {
     Bytes b = read_file(path("store/hs"));
     ASSERT_EQ(b.size(), 250u);
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 25), record("Nineteen characters", 2147483647u, 1));
+}
+
+namespace {
+// What a directory holds, name by name: the kind, a link's target and a file's bytes.
+std::string snapshot(const std::string &dir) {
+    std::vector<std::string> names;
+    if (DIR *dp = opendir(dir.c_str())) {
+        while (dirent *e = readdir(dp))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        closedir(dp);
+    }
+    std::sort(names.begin(), names.end());
+    std::string s;
+    for (const std::string &n : names) {
+        std::string p = dir + "/" + n;
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0) continue;
+        char target[512] = "";
+        if (S_ISLNK(st.st_mode) && readlink(p.c_str(), target, sizeof target - 1) < 0) target[0] = 0;
+        s += n + " mode " + std::to_string(st.st_mode) + " -> " + target;
+        if (S_ISREG(st.st_mode)) s += " [" + harness_read_file(p) + "]";
+        s += "\n";
+    }
+    return s;
+}
+}  // namespace
+
+// What may stand at the table's path: the game writes a table there only over nothing, a
+// regular file the player may write, or a link to a table; anything else is named and
+// left exactly as it was (a FIFO without blocking).
+TEST_F(HighscoreFile, WritesOnlyOverATableAndNamesAnythingElse) {
+    HighscoreEntry t[HIGHSCORE_ENTRIES];
+    sample_table(t);
+    struct Kind {
+        const char *what;
+        std::function<void(const std::string &)> make;  // puts the kind at the path given
+        const char *reason;                             // null when the write must succeed
+    } kinds[] = {
+        {"nothing yet", [](const std::string &) {}, nullptr},
+        {"a damaged table", [](const std::string &p) { write_file(p, Bytes(100, 7)); }, nullptr},
+        {"a link to a table",
+         [](const std::string &p) {
+             write_file(p + ".real", Bytes(250, 0));
+             ASSERT_EQ(symlink((p + ".real").c_str(), p.c_str()), 0);
+         },
+         nullptr},
+        {"a link to a text file",
+         [](const std::string &p) {
+             FILE *f = fopen((p + ".txt").c_str(), "w");
+             ASSERT_TRUE(f);
+             fputs("a letter of the player's\n", f);
+             fclose(f);
+             ASSERT_EQ(symlink((p + ".txt").c_str(), p.c_str()), 0);
+         },
+         "hs links to a file that is not a high-score table"},
+        {"a dangling link",
+         [](const std::string &p) { ASSERT_EQ(symlink((p + ".gone").c_str(), p.c_str()), 0); },
+         "hs is a link to nothing"},
+        {"a read-only table",
+         [](const std::string &p) {
+             write_file(p, Bytes(250, 0));
+             ASSERT_EQ(chmod(p.c_str(), 0444), 0);
+         },
+         "hs is read-only"},
+        {"a directory", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
+         "hs is a directory"},
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "hs is not a regular file"},
+        {"a link to a FIFO",
+         [](const std::string &p) {
+             ASSERT_EQ(mkfifo((p + ".fifo").c_str(), 0644), 0);
+             ASSERT_EQ(symlink((p + ".fifo").c_str(), p.c_str()), 0);
+         },
+         "hs links to a file that is not a high-score table"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        std::string sub = path(k.what);
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        std::string hs = sub + "/hs";
+        k.make(hs);
+        std::string before = snapshot(sub);
+        char why[200] = "";
+        int ok = write_highscores(hs.c_str(), t, why, sizeof why);
+        if (!k.reason) {
+            EXPECT_EQ(ok, 1) << why;
+            HighscoreEntry back[HIGHSCORE_ENTRIES];
+            EXPECT_EQ(read_highscores(hs.c_str(), back), 1);
+            EXPECT_STREQ(back[0].name, "Nineteen characters");
+        } else {
+            EXPECT_EQ(ok, 0);
+            EXPECT_STREQ(why, k.reason);
+            EXPECT_EQ(snapshot(sub), before);
+        }
+    }
+}
+
+// A save waits for the lock another game holds, then reads the table that game wrote:
+// both entries stay.
+TEST_F(HighscoreFile, SaveWaitsForTheLockAndKeepsWhatTheOtherGameSaved) {
+    HighscoreEntry t[HIGHSCORE_ENTRIES];
+    memset(t, 0, sizeof t);
+    std::string hs = path("hs");
+    ASSERT_EQ(write_highscores(hs.c_str(), t), 1);
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    pid_t other = fork();
+    if (other == 0) {
+        // The other game: takes the lock, and while it holds it writes its entry.
+        int fd = open((hs + ".lock").c_str(), O_RDONLY);
+        char byte = 1;
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(locked[1], &byte, 1) != 1) _exit(1);
+        usleep(300 * 1000);
+        HighscoreEntry mine[HIGHSCORE_ENTRIES];
+        memset(mine, 0, sizeof mine);
+        set_entry(&mine[0], "other", 900, 3);
+        FILE *f = fopen(hs.c_str(), "wb");
+        Bytes r = record("other", 900, 3);
+        if (!f || fwrite(r.data(), 1, r.size(), f) != r.size()) _exit(2);
+        Bytes rest(225, 0);
+        if (fwrite(rest.data(), 1, rest.size(), f) != rest.size() || fclose(f) != 0) _exit(3);
+        _exit(0);
+    }
+    char byte;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    HighscoreEntry mine;
+    set_entry(&mine, "this", 500, 2);
+    int place = -1;
+    char why[200] = "";
+    EXPECT_EQ(save_highscore(hs.c_str(), &mine, &place, why, sizeof why), 1) << why;
+    int st = 0;
+    waitpid(other, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    close(locked[0]);
+    close(locked[1]);
+    EXPECT_EQ(place, 1);
+    HighscoreEntry after[HIGHSCORE_ENTRIES];
+    ASSERT_EQ(read_highscores(hs.c_str(), after), 1);
+    EXPECT_STREQ(after[0].name, "other");
+    EXPECT_STREQ(after[1].name, "this");
+}
+
+// What saves killed midway left beside the table goes at the next save: the fixed
+// temporary name, and the random ones of earlier versions; other names stay.
+TEST_F(HighscoreFile, SaveRemovesTheTemporariesOfKilledSaves) {
+    HighscoreEntry t[HIGHSCORE_ENTRIES];
+    sample_table(t);
+    for (const char *n : {"hs.tmp", "hs.tmp.a1B2c3", "hs.tmp.zzzzzz", "hs.tmp.keep-me", "other.tmp.a1B2c3"})
+        write_file(path(n), Bytes(10, 1));
+    ASSERT_EQ(write_highscores(path("hs").c_str(), t), 1);
+    EXPECT_EQ(listing(dir),
+              (std::vector<std::string>{"hs", "hs.lock", "hs.tmp.keep-me", "other.tmp.a1B2c3"}));
 }
 
 namespace {

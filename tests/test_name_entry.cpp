@@ -2,6 +2,8 @@
 // the insertion into the table and the file written back.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
@@ -202,6 +204,33 @@ TEST_F(NameEntry, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     EXPECT_EQ(harness_read_file(highscore_file), old);
 }
 
+// A save that fails tells the player why, on standard error and under the table that
+// follows, in red; no row is marked as the new one.
+TEST_F(NameEntry, FailedSaveIsSaidOnTheTableScreenAndOnStandardError) {
+    score = 5000;
+    curlevel = 9;
+    testing::internal::CaptureStderr();
+    {
+        FileSizeLimit full_disk(100);
+        Timeline t = {press(1, SDLK_m), press(2, SDLK_RETURN)};
+        ASSERT_EQ(harness_run([] { manage_score(); }, t, 100), 1);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(score_not_saved, "the score could not be saved: file too large");
+    EXPECT_EQ(err, std::string("xzarnok: ") + score_not_saved + "\n");
+    EXPECT_EQ(entered_place, -1);
+
+    Timeline view = {press(120, SDLK_ESCAPE)};
+    ASSERT_EQ(harness_run([] { high_score_marked(entered_place, score_not_saved); }, view, 400, nullptr,
+                          [] {
+                              if (harness_frame == 110) {
+                                  EXPECT_TRUE(harness_text_shown(score_not_saved, centred_x(score_not_saved),
+                                                                 HIGHSCORE_NOTE_Y, rgb(255, 0, 0)));
+                              }
+                          }),
+              1);
+}
+
 TEST_F(NameEntry, RunStoppedMidEntrySavesNothing) {
     std::string old = harness_read_file(highscore_file);
     score = 5000;
@@ -355,4 +384,73 @@ TEST_F(LostGame, TheTableShowsTheNewEntryMarkedUntilEscape) {
     EXPECT_TRUE(marked) << "the new entry is not shown marked in its row";
     EXPECT_TRUE(other) << "the other rows are not shown as usual";
     EXPECT_EQ(returned_at, 900);
+}
+
+namespace {
+// One game's name entry in a process of its own, in dir: types its name, then, at
+// frame 10, waits for one byte on wait_fd (-1: does not wait); says on ready_fd at frame 5
+// that it has read the table (-1: says nothing) and on done_fd when its save is done.
+// Exits with the place it was shown as its entry's, 20 when it got none.
+[[noreturn]] void game_at_name_entry(const std::string &dir, const char *name, int points, int ready_fd,
+                                     int wait_fd, int done_fd) {
+    harness_init();
+    if (chdir(dir.c_str()) != 0) _exit(30);
+    score = points;
+    curlevel = 7;
+    Timeline t;
+    type(&t, 1, name);
+    t.push_back(press(20, SDLK_RETURN));
+    harness_run([] { manage_score(); }, t, 200, nullptr,
+                [&] {
+                    char byte = 1;
+                    if (harness_frame == 5 && ready_fd >= 0 && write(ready_fd, &byte, 1) != 1) _exit(31);
+                    if (harness_frame == 10 && wait_fd >= 0 && read(wait_fd, &byte, 1) != 1) _exit(32);
+                });
+    char byte = 1;
+    if (done_fd >= 0 && write(done_fd, &byte, 1) != 1) _exit(33);
+    _exit(entered_place < 0 ? 20 : entered_place);
+}
+}  // namespace
+
+// Two games on one account, both at the name entry: Return in one, then in the other.
+// Both entries are kept, each shown at its real place, every round.
+TEST(TwoGames, BothEntriesAreKeptAndEachShownAtItsRealPlace) {
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        char name[] = "/tmp/xztwo.XXXXXX";
+        ASSERT_TRUE(mkdtemp(name));
+        std::string dir = name;
+        ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
+        ASSERT_EQ(symlink((std::string(XZ_BINARY_DIR) + "/data/art").c_str(), (dir + "/data/art").c_str()),
+                  0);
+        HighscoreEntry t[HIGHSCORE_ENTRIES];
+        fill(t, falling);
+        ASSERT_EQ(write_highscores((dir + "/" + highscore_file).c_str(), t), 1);
+
+        // first reads the table, then second does; first saves 650 (place 4), then
+        // second saves 600, which the table it read would put at 4 as well.
+        int second_ready[2], first_done[2];
+        ASSERT_EQ(pipe(second_ready), 0);
+        ASSERT_EQ(pipe(first_done), 0);
+        pid_t first = fork();
+        if (first == 0) game_at_name_entry(dir, "first", 650, -1, second_ready[0], first_done[1]);
+        pid_t second = fork();
+        if (second == 0) game_at_name_entry(dir, "second", 600, second_ready[1], first_done[0], -1);
+        int st1 = 0, st2 = 0;
+        waitpid(first, &st1, 0);
+        waitpid(second, &st2, 0);
+        for (int fd : {second_ready[0], second_ready[1], first_done[0], first_done[1]})
+            close(fd);
+        ASSERT_TRUE(WIFEXITED(st1) && WIFEXITED(st2));
+        EXPECT_EQ(WEXITSTATUS(st1), 4);
+        EXPECT_EQ(WEXITSTATUS(st2), 5);
+
+        HighscoreEntry after[HIGHSCORE_ENTRIES];
+        ASSERT_EQ(read_highscores((dir + "/" + highscore_file).c_str(), after), 1);
+        const char *want[HIGHSCORE_ENTRIES] = {"old0",   "old1", "old2", "old3", "first",
+                                               "second", "old4", "old5", "old6", "old7"};
+        for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
+            EXPECT_STREQ(after[k].name, want[k]) << "entry " << k;
+        ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # A clean quit on signals: the game in a real X window (Xvfb, SDL's X11 driver) is sent
-# SIGINT, then SIGTERM, once in the intro and once in the outro (reached through the last
+# SIGINT, SIGTERM, then SIGHUP, once in the intro and once in the outro (reached through the last
 # level's code and the cheat keys). Each time it must end within a second with status
 # 128 + the signal's number, the status its own shutdown gives after CleanUp, and write
 # nothing to standard error. SDL alone would turn both signals into the quit request,
@@ -77,7 +77,7 @@ stop() {
     :
 }
 
-for sig in "INT 2" "TERM 15"; do
+for sig in "INT 2" "TERM 15" "HUP 1"; do
     set -- $sig
     start
     sleep 1.5 # the intro
@@ -103,5 +103,5 @@ for sig in "INT 2" "TERM 15"; do
     stop "$1" "$2" outro
 done
 cleanup
-echo "signals: SIGINT and SIGTERM end the intro and the outro within a second"
+echo "signals: SIGINT, SIGTERM and SIGHUP end the intro and the outro within a second"
 exit 0
