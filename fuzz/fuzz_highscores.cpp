@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     struct stat st;
     if (stat(out.c_str(), &st) != 0 || st.st_size != HIGHSCORE_FILE_SIZE)
         fuzz_fail("the written file is not 250 bytes");
-    if (count_files(dir) != 1) fuzz_fail("the write left a temporary file behind");
+    if (count_files(dir) != 2) fuzz_fail("the write left a temporary file behind");  // the table and its lock
     HighscoreEntry back[HIGHSCORE_ENTRIES];
     if (!read_highscores(out.c_str(), back)) fuzz_fail("the written file does not read whole");
     for (int k = 0; k < HIGHSCORE_ENTRIES; k++)
