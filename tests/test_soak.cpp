@@ -2,8 +2,9 @@
 // instant frame clock, for XZ_SOAK_FRAMES frames (500,000 by default) from the seed
 // XZ_SOAK_SEED: the intro, the menu, code entry with random text and real codes, the
 // high-score table, games with random steering, deaths, cheat skips, pauses, the sound
-// switched off and on, full screen switched, game overs with name entries, and the outro. After every game
-// the high-score file must be a whole 250-byte table whose scores never rise from one entry to the next.
+// switched off and on, full screen switched, game overs with name entries, and won games with their
+// outro, name entry and table. After every game the high-score file must be a whole 250-byte table
+// whose scores never rise from one entry to the next, and a won game that earned a place is in it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@
 #include "screens/codes.h"
 #include "screens/highscores.h"
 #include "screens/menu.h"
+#include "screens/name_entry.h"
 #include "shell/clock.h"
+#include "shell/text.h"
 
 namespace {
 long env_number(const char *name, long fallback) {
@@ -45,7 +48,10 @@ struct Bot {
     // What the bot has seen, to show the run covered every screen.
     long intros = 0, codes = 0, tables = 0, games = 0, deaths = 0, skips = 0, overs = 0, names = 0,
          outros = 0, quits = 0, tables_checked = 0, pauses = 0, mutes = 0, switches = 0;
-    int paused = 0;  // 1 after P in play, until the bot plays on
+    long won_names = 0;    // won games whose name entry the bot went through
+    int paused = 0;        // 1 after P in play, until the bot plays on
+    int won_place = -1;    // the place a won game's score earns, from its outro until its table check
+    int before_table = 0;  // 1 from the won game's outro until its table is up (done stays set)
     std::string failure;
 
     int chance(int percent) { return (int)(rng() % 100) < percent; }
@@ -91,6 +97,27 @@ struct Bot {
         for (int k = 1; k < HIGHSCORE_ENTRIES; k++)
             if (t[k].score > t[k - 1].score)
                 failure = "high scores rise from entry " + std::to_string(k - 1) + " to " + std::to_string(k);
+        if (won_place < 0) return;
+        const HighscoreEntry &e = t[won_place];
+        if (e.score == score && e.level == curlevel)
+            won_names++;
+        else
+            failure = "the won game " + std::to_string(games) + " (" + std::to_string(score) +
+                      " points) is not in its place " + std::to_string(won_place) + " of the table";
+        won_place = -1;
+    }
+
+    // The place in the table that the game's score earns when the outro of a won game is on the
+    // screen (the bot's OUTRO is any wait of play's that is not paced, the pause panel too); -1
+    // for no outro or no place.
+    static int won_game_place() {
+        if (!harness_text_shown("You played all levels of zarnok (did you?) and now ", 50, 200,
+                                rgb(0, 255, 255)))
+            return -1;
+        HighscoreEntry t[HIGHSCORE_ENTRIES];
+        if (!read_highscores(highscore_file, t)) return -1;
+        int place = highscore_place(t, score);
+        return place < HIGHSCORE_ENTRIES ? place : -1;
     }
 
     // Follows the screens from the game's flags.
@@ -124,6 +151,14 @@ struct Bot {
                 }
                 break;
             case OVER:
+                // After a won game's outro done stays set through the name entry, until
+                // the table starts.
+                if (!done) before_table = 0;
+                if (done && !before_table) {
+                    go(MENU);
+                    check_table();
+                }
+                break;
             case OUTRO:
                 if (done) {
                     go(MENU);
@@ -272,9 +307,15 @@ struct Bot {
                 }
                 break;
             case OUTRO:
-                if (winding_down || stay > between(5, 100))
+                if (winding_down || stay > between(5, 100)) {
                     key(SDLK_ESCAPE);
-                else if (chance(20))
+                    // With a place, the name entry and the table follow, as after a lost game.
+                    won_place = won_game_place();
+                    if (won_place >= 0) {
+                        go(OVER);
+                        before_table = 1;
+                    }
+                } else if (chance(20))
                     key(random_text_key());
                 break;
             default:
@@ -340,10 +381,12 @@ TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
     EXPECT_EQ(bot.failure, "");
     printf(
         "soak: %ld frames, seed %u, %d menu runs: %ld intros, %ld code entries, %ld tables, %ld games, "
-        "%ld deaths asked, %ld skips asked, %ld game overs, %ld names, %ld outros, %ld quits, "
+        "%ld deaths asked, %ld skips asked, %ld game overs, %ld names, %ld outros (%ld with a name), %ld "
+        "quits, "
         "%ld table checks, %ld pauses, %ld sound switches, %ld full-screen switches\n",
         frames, seed, runs, bot.intros, bot.codes, bot.tables, bot.games, bot.deaths, bot.skips, bot.overs,
-        bot.names, bot.outros, bot.quits, bot.tables_checked, bot.pauses, bot.mutes, bot.switches);
+        bot.names, bot.outros, bot.won_names, bot.quits, bot.tables_checked, bot.pauses, bot.mutes,
+        bot.switches);
     // The run reached every screen more than once.
     EXPECT_GT(bot.intros, 1);
     EXPECT_GT(bot.codes, 1);
@@ -352,6 +395,7 @@ TEST(Soak, BotPlaysTheWholeProgramWithoutAFault) {
     EXPECT_GT(bot.overs, 1);
     EXPECT_GT(bot.names, 1);
     EXPECT_GT(bot.outros, 1);
+    EXPECT_GT(bot.won_names, 1);
     EXPECT_GT(bot.pauses, 1);
     EXPECT_GT(bot.mutes, 1);
     EXPECT_GT(bot.switches, 1);

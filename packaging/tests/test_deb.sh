@@ -268,6 +268,56 @@ cat "$tmp/table" >"$score"
 play second
 cmp -s "$tmp/table" "$score" || fail "the second start did not keep the player's table"
 
+# Eight launchers started together on a first run, in rounds with a fresh home each: every one
+# starts the game, the player's directory holds the game and each installed asset as a link to it
+# (no copies, nothing more), the player's table is a whole copy, and nothing is written into the
+# installed tree. The launchers wait on a lock that this test holds, so that they start at once.
+echo "-- eight launchers started together, 20 times"
+installed_tree() { find "$root/usr/share/games/xzarnok" "$root/usr/lib/games/xzarnok" -printf '%y %p\n' | LC_ALL=C sort; }
+installed_tree >"$tmp/tree.before"
+round=1
+fails_before=$fails
+while [ $round -le 20 ] && [ "$fails" -eq "$fails_before" ]; do
+    h=$tmp/together-$round
+    mkdir "$h" || die "cannot make $h"
+    [ -z "$as_player" ] || chown "$uid:$gid" "$h"
+    exec 8>"$h.go" && flock 8 || die "cannot lock $h.go"
+    pids=
+    for n in 1 2 3 4 5 6 7 8; do
+        # shellcheck disable=SC2086 # as_player is a command and its options
+        $as_player env -i HOME="$h" PATH=/usr/games:/usr/bin:/bin SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+            flock -s "$h.go" "$root/usr/games/xzarnok" --help >"$h.$n.log" 2>&1 8>&- &
+        pids="$pids $!"
+    done
+    sleep 0.3
+    exec 8>&-
+    n=0
+    for pid in $pids; do
+        n=$((n + 1))
+        wait "$pid"
+        rc=$?
+        [ $rc -eq 0 ] && grep -qF 'usage :' "$h.$n.log" || fail "round $round, launcher $n: status $rc: $(cat "$h.$n.log")"
+    done
+    d=$h/.local/share/xzarnok
+    [ -L "$d/xzarnok" ] && [ "$(readlink "$d/xzarnok")" = "$root/usr/lib/games/xzarnok/xzarnok" ] ||
+        fail "round $round: the game is not linked: $(ls -ld "$d/xzarnok" 2>&1)"
+    for src in "$root/usr/share/games/xzarnok"/*; do
+        name=${src##*/}
+        [ "$name" = highscore.zrk ] && continue
+        [ -L "$d/data/$name" ] && [ "$(readlink "$d/data/$name")" = "$src" ] ||
+            fail "round $round: data/$name is not a link to $src: $(ls -ld "$d/data/$name" 2>&1)"
+    done
+    extra=$(cd "$d" && find . -mindepth 1 ! -path ./xzarnok ! -path ./.launcher.lock ! -path ./data \
+        ! -path ./data/highscore.zrk ! \( -path './data/*' -type l \) | LC_ALL=C sort)
+    [ -z "$extra" ] || fail "round $round: more in the player's directory than the set-up makes: $extra"
+    [ -f "$d/data/highscore.zrk" ] && [ ! -L "$d/data/highscore.zrk" ] &&
+        cmp -s "$root/usr/share/games/xzarnok/highscore.zrk" "$d/data/highscore.zrk" ||
+        fail "round $round: the player's table is not a whole copy of the installed one"
+    round=$((round + 1))
+done
+installed_tree | cmp -s "$tmp/tree.before" - ||
+    fail "launchers started together changed the installed tree: $(installed_tree | diff "$tmp/tree.before" -)"
+
 echo "-- upgrading to $new_version"
 install_packages "$tmp/new.deb" "$tmp/new-data.deb" || die "upgrading the packages"
 [ "$mode" = dpkg ] && { [ "$(dpkg-query -W -f='${Version}' xzarnok)" = "$new_version" ] || fail "the upgrade did not take"; }
