@@ -1,4 +1,5 @@
 // The command line and start-up failures, checked by running the built program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,15 +93,21 @@ TEST(StartUp, MissingStartUpFileIsNamedAndExitsTwo) {
 
 namespace {
 // Runs the game with args under the dummy drivers, its standard output a pipe whose
-// reading end is already closed; sends SIGTERM after half a second when it still runs.
-// Returns its wait status.
-int run_into_closed_pipe(const char *args[]) {
+// reading end is already closed (or /dev/null when open_output), and sends it sig after
+// half a second when it still runs. Returns its wait status, which tells an exit from a
+// death by the signal.
+int run_and_signal(const char *args[], int sig, int open_output = 0) {
     int p[2];
     if (pipe(p) != 0) return -1;
     close(p[0]);
     pid_t pid = fork();
     if (pid == 0) {
+        if (open_output) {
+            close(p[1]);
+            p[1] = open("/dev/null", O_WRONLY);
+        }
         dup2(p[1], 1);
+        dup2(p[1], 2);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         execv(game.c_str(), (char *const *)args);
@@ -108,7 +115,7 @@ int run_into_closed_pipe(const char *args[]) {
     }
     close(p[1]);
     usleep(500 * 1000);
-    kill(pid, SIGTERM);
+    kill(pid, sig);
     int st = 0;
     waitpid(pid, &st, 0);
     return st;
@@ -121,16 +128,14 @@ int run_into_closed_pipe(const char *args[]) {
 TEST(CommandLine, ClosedOutputHangUpAndNoDisplay) {
     const char *help[] = {game.c_str(), "--help", nullptr};
     const char *play[] = {game.c_str(), nullptr};
-    int st = run_into_closed_pipe(help);
+    int st = run_and_signal(help, SIGTERM);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st;
-    st = run_into_closed_pipe(play);
+    st = run_and_signal(play, SIGTERM);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 128 + SIGTERM) << "status " << st;
+    st = run_and_signal(play, SIGHUP, 1);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 128 + SIGHUP) << "status " << st;
 
     std::string stem = std::string(testing::TempDir()) + "cli." + std::to_string(getpid());
-    std::string hup = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + game +
-                      "' >/dev/null 2>&1 </dev/null & pid=$!; sleep 1; kill -HUP $pid; wait $pid";
-    st = system(hup.c_str());
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 128 + SIGHUP) << "status " << st;
 
     std::string none =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 '" + game +
