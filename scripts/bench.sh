@@ -75,7 +75,7 @@ launch() {
         SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=$audio "$2" $([ "$2" = "$build/xzarnok" ] && echo $game_args) \
         >"$work/stdout" 2>"$work/stderr" </dev/null &
     pid=$!
-    wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^X-Zarnok$' | head -n 1)
     [ -n "$wid" ] || { echo "no window appeared for $2" >&2; cat "$work/stderr" >&2; exit 1; }
     xdotool mousemove --window "$wid" 400 300 windowfocus --sync "$wid"
     i=0

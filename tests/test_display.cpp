@@ -347,15 +347,17 @@ TEST_F(Display, ResizedWindowTakesTheLargestPictureThatFits) {
     EXPECT_EQ(display_factor, 1);
 }
 
-// On sdl12-compat the window's mode stays 800x600 and the runtime is asked for the factor.
-TEST_F(Display, RuntimeThatScalesIsAskedForTheFactor) {
+// On sdl12-compat, which leaves a resizable window unscaled, the window's mode has the
+// window's whole size and the game enlarges the picture itself; the runtime scales nothing.
+TEST_F(Display, RuntimeThatScalesIsAskedForNone) {
     if (!runtime_can_scale()) GTEST_SKIP() << "SDL 1.2.15 has no scaling of its own";
     runtime_scaling = 1;
+    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 1);
     window_scale = 3;
     ASSERT_EQ(set_display_mode(0), 1);
-    EXPECT_EQ(display_surface->w, 800);
-    EXPECT_EQ(display_factor, 1);
+    EXPECT_EQ(display_surface->w, 2400);
+    EXPECT_EQ(display_factor, 3);
     const char *asked = getenv("SDL12COMPAT_WINDOW_SCALING");
-    EXPECT_STREQ(asked ? asked : "", "3");
+    EXPECT_STREQ(asked ? asked : "", "1");
     EXPECT_STREQ(getenv("SDL12COMPAT_SCALE_METHOD"), "nearest");
 }

@@ -290,15 +290,9 @@ static SDL_Surface *set_mode(int fullscreen) {
         w = window_w;
         h = window_h;
     }
-    if (!fullscreen && runtime_scaling) {
-        // sdl12-compat enlarges an 800x600 window itself (nearest neighbour), which costs
-        // less than our copy into a larger surface; it reads the factor at each mode.
-        // A window the player resized is drawn into at its own size, as full screen is.
-        char factor[8];
-        snprintf(factor, sizeof factor, "%d", sized ? 1 : window_scale);
-        setenv("SDL12COMPAT_WINDOW_SCALING", factor, 1);
-        if (!sized) w = SCREEN_W, h = SCREEN_H;
-    }
+    // sdl12-compat would enlarge an 800x600 window itself, but not a resizable one (it
+    // opens it at 800x600): the window is drawn into at its own size on both runtimes.
+    if (runtime_scaling) setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
     if (fullscreen) {
         // The desktop's own resolution: the monitor keeps its mode.
         if (desktop_w >= SCREEN_W && desktop_h >= SCREEN_H) {

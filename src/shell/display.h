@@ -63,11 +63,10 @@ enum { MERGE_ABOVE = 64, MERGE_WASTE = 48 };
 // rects.
 int merge_pushes(SDL_Rect *rects, int n);
 
-// 1 when the runtime enlarges the window itself (sdl12-compat, measured cheaper than our
-// own copy there): the window's mode is then 800x600 and display_factor 1. Full screen
-// always takes our own copy, centred at the largest whole factor.
+// 1 on sdl12-compat, which could enlarge a window itself but not a resizable one: it is
+// asked for no scaling, and places the window only when it makes it (set_mode moves it).
 extern int runtime_scaling;
-// 1 on a runtime that can enlarge a window itself.
+// 1 on a runtime that can enlarge a window itself (sdl12-compat).
 int runtime_can_scale();
 
 // The largest factor whose window fits a desktop of w x h with room for panels and a

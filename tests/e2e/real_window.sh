@@ -60,7 +60,7 @@ XDG_CONFIG_HOME=$work/config XZARNOK_SCALE=$scale SDL_VIDEODRIVER=x11 SDL_AUDIOD
     "$work/xzarnok" >"$work/game.out" 2>"$work/game.err" </dev/null &
 game_pid=$!
 
-wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^X-Zarnok$' | head -n 1)
 [ -n "$wid" ] || fail "no window named X-Zarnok appeared"
 # No window manager runs: the pointer in the window gives it the keyboard.
 xdotool mousemove --window "$wid" 400 300 windowfocus --sync "$wid" || fail "cannot focus the window"

@@ -54,7 +54,7 @@ start() {
     XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LD_PRELOAD=$game_preload \
         "$work/xzarnok" >"$work/game.out" 2>"$work/game.err" </dev/null &
     game_pid=$!
-    wid=$(timeout 20 xdotool search --sync --name '^X-Zarnok$' | head -n 1)
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^X-Zarnok$' | head -n 1)
     [ -n "$wid" ] || fail "no window named X-Zarnok appeared"
     xdotool mousemove --window "$wid" 400 300 windowfocus --sync "$wid" || fail "cannot focus the window"
 }
