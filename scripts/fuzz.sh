@@ -29,6 +29,7 @@ targets="level:level highscores:highscore play:play replay:replay"
 if [ $# -gt 0 ]; then
     chosen=""
     for h in "$@"; do
+        # shellcheck disable=SC2086 # one target a word
         t=$(printf '%s\n' $targets | grep "^$h:") || { echo "fuzz.sh: no harness '$h' ($usage)" >&2; exit 2; }
         chosen="$chosen $t"
     done
