@@ -1,9 +1,16 @@
-// Scratch files for the fuzz harnesses.
+// Inputs in memory and scratch files for the fuzz harnesses.
 #include "fuzz_util.h"
 
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+
+FILE *fuzz_memory_file(const uint8_t *data, size_t size) {
+    static uint8_t none;
+    FILE *f = fmemopen(size ? (void *)data : &none, size, "rb");
+    if (!f) fuzz_fail("cannot open the input as a stream in memory");
+    return f;
+}
 
 static std::string scratch;
 

@@ -5,9 +5,10 @@
 # (built from a scratch copy, checked with lintian and the validators, installed and
 # started as an unprivileged player), then built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/, where any sanitizer report fails its test),
-# then each fuzz harness for a bounded time (build-fuzz/, clang and libFuzzer): the level
-# reader, the high-score reader, the replay reader, and play on any level file. The suite holds the soak and
-# the real-window test under Xvfb. Exits non-zero on any failure.
+# then each fuzz harness for a bounded time (scripts/fuzz.sh: build-fuzz/, clang and
+# libFuzzer): the level reader, the high-score reader, the replay reader, and play on any
+# level file. The suite holds the soak and the real-window test under Xvfb. Exits non-zero
+# on any failure.
 #
 # XZ_FUZZ_SECONDS (default 30) bounds each fuzz run; XZ_SOAK_FRAMES sets the soak's
 # frame budget (the soak's own default when unset). Last, a sample of the mutation run
@@ -81,31 +82,7 @@ fi
 
 if wanted fuzz; then
     stage "Fuzzing"
-    cmake -S fuzz -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DXZ_WERROR=ON >/dev/null
-    cmake --build build-fuzz -j"$(nproc)"
-    seconds=${XZ_FUZZ_SECONDS:-30}
-    scratch=/dev/shm
-    [ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
-    mkdir -p build-fuzz/artifacts
-    # fuzz_play plays any level file in the game built above (it moves into a game
-    # directory of its own, hence the absolute paths).
-    export XZ_FUZZ_DATA="$root/build/data"
-    for target in level:level highscores:highscore play:play replay:replay; do
-        harness=${target%%:*}
-        corpus=${target#*:}
-        # New inputs go to build-fuzz/; the kept corpus in fuzz/corpus is only read.
-        mkdir -p "build-fuzz/found-$corpus"
-        echo "-- fuzz_$harness for $seconds s"
-        if ! TMPDIR=$scratch ./build-fuzz/fuzz_"$harness" -max_total_time="$seconds" -timeout=60 \
-                -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/artifacts/$harness-" \
-                "$root/build-fuzz/found-$corpus" "$root/fuzz/corpus/$corpus" >"build-fuzz/fuzz_$harness.log" 2>&1; then
-            tail -n 60 "build-fuzz/fuzz_$harness.log" >&2
-            echo "fuzz_$harness found a fault: the input is in build-fuzz/artifacts/; once mended," \
-                 "keep it in fuzz/corpus/$corpus/ as a regression case" >&2
-            exit 1
-        fi
-        grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/fuzz_$harness.log" || true
-    done
+    ./scripts/fuzz.sh "${XZ_FUZZ_SECONDS:-30}s"
 fi
 
 sample=${XZ_MUTATION_SAMPLE:-3}

@@ -19,9 +19,7 @@ uint8_t cell_code(const Level *lvl, int row, int col) {
     return lvl->grid[row][col].code;
 }
 
-int load_level(const char *path, Level *lvl) {
-    FILE *f = open_regular(path);
-    if (!f) return 0;
+int load_level_file(FILE *f, Level *lvl) {
     // The signature is taken as far as it was read, so a rejected file leaves its
     // first bytes in magic and everything else untouched.
     unsigned char m[4];
@@ -30,14 +28,10 @@ int load_level(const char *path, Level *lvl) {
         for (size_t i = 0; i < got; i++) {
             lvl->magic = (lvl->magic & ~(0xFFu << (8 * i))) | ((uint32_t)m[i] << (8 * i));
         }
-        fclose(f);
         return 0;
     }
     lvl->magic = (uint32_t)m[0] | ((uint32_t)m[1] << 8) | ((uint32_t)m[2] << 16) | ((uint32_t)m[3] << 24);
-    if (lvl->magic != LEVEL_MAGIC) {
-        fclose(f);
-        return 0;
-    }
+    if (lvl->magic != LEVEL_MAGIC) return 0;
     // Reads after the signature are not checked: a short file keeps the values of the
     // fields it does not reach.
     if (read_u8(f, &lvl->version)) {
@@ -58,8 +52,15 @@ int load_level(const char *path, Level *lvl) {
         ok = ok && read_u8(f, &lvl->start_color);
         ok = ok && read_u8(f, &lvl->start_down);
     }
-    fclose(f);
     return 1;
+}
+
+int load_level(const char *path, Level *lvl) {
+    FILE *f = open_regular(path);
+    if (!f) return 0;
+    int ok = load_level_file(f, lvl);
+    fclose(f);
+    return ok;
 }
 
 int save_level(const char *path, Level *lvl) {

@@ -2,6 +2,7 @@
 // start, with the 1934-byte level file that stores it.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 enum {
     LEVEL_ROWS = 15,
@@ -58,6 +59,9 @@ extern Level level;
 // Reads a level file into lvl; 1 when it opened and its signature matched. A short
 // file is read as far as it goes; fields it does not reach keep their values.
 int load_level(const char *path, Level *lvl);
+// The same from an open stream, read from where it stands (the fuzzer feeds it from
+// memory); 1 when the signature matched. The stream is left open.
+int load_level_file(FILE *f, Level *lvl);
 // Writes lvl (with the signature and version 1 stored into it); 0 when the file
 // cannot be created.
 int save_level(const char *path, Level *lvl);

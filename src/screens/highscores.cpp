@@ -46,18 +46,24 @@ static int read_record(FILE *f, HighscoreEntry *e) {
     return 1;
 }
 
-int read_highscores(const char *path, HighscoreEntry table[HIGHSCORE_ENTRIES]) {
+int read_highscores_file(FILE *f, HighscoreEntry table[HIGHSCORE_ENTRIES]) {
     memset(table, 0, sizeof(HighscoreEntry) * HIGHSCORE_ENTRIES);
-    FILE *f = open_regular(path);
-    if (!f) return 0;
     int k = 0;
     for (; k < HIGHSCORE_ENTRIES; k++) {
         HighscoreEntry e;
         if (!read_record(f, &e)) break;
         table[k] = e;
     }
-    fclose(f);
     return k == HIGHSCORE_ENTRIES;
+}
+
+int read_highscores(const char *path, HighscoreEntry table[HIGHSCORE_ENTRIES]) {
+    memset(table, 0, sizeof(HighscoreEntry) * HIGHSCORE_ENTRIES);
+    FILE *f = open_regular(path);
+    if (!f) return 0;
+    int full = read_highscores_file(f, table);
+    fclose(f);
+    return full;
 }
 
 // Writes one record; the name's bytes after its zero are zeros.

@@ -1,6 +1,7 @@
 // The high-score table: its 250-byte file and the screen that shows it.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 struct HighscoreEntry {
     char name[20];
@@ -19,6 +20,8 @@ extern const char *highscore_file;
 // Reads the table; entries the file does not hold are empty. Returns 1 when the file
 // held all ten records.
 int read_highscores(const char *path, HighscoreEntry table[HIGHSCORE_ENTRIES]);
+// The same from an open stream (the fuzzer feeds it from memory), left open.
+int read_highscores_file(FILE *f, HighscoreEntry table[HIGHSCORE_ENTRIES]);
 // Writes the table atomically under the table's lock (a fixed temporary name, flushed to
 // the disk, renamed over the file, the directory flushed). The game writes only a regular
 // file (or none yet), follows a link only to a file of a table's size, and leaves a
