@@ -1,5 +1,5 @@
-// The name entry after a lost game: the place rule, the typed name through scripted keys,
-// the insertion into the table and the file written back.
+// The name entry after a game: the place rule, the typed name through scripted keys, the
+// insertion into the table and the file written back, a failed save, and two games saving.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-// The name entry after a lost game: the place rule, the prompt and the typed name on
-// the game-over screen, and the table written back with the new entry.
+// The name entry after a lost or a won game: the prompt and the typed name, and the
+// entry saved into the table under its lock at the place it has then.
 #include "screens/name_entry.h"
 
 #include <cstdio>
