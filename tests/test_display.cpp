@@ -149,9 +149,9 @@ TEST(DisplayScale, SharpFilterIsTheWholeEnlargementReducedLinearly) {
     }
 }
 
-// Every pixel of the rectangles pushed is in the merged ones, for a table of push patterns;
-// many small rectangles become few.
-TEST(DisplayPushes, MergedRectanglesCoverEveryPushedPixel) {
+// Every pixel of the rectangles pushed is in the merged ones and few pixels more are
+// pushed, for a table of push patterns; the star field's pairs become fewer.
+TEST(DisplayPushes, MergedRectanglesCoverEveryPushedPixelAndLittleMore) {
     struct Pattern {
         const char *what;
         std::vector<SDL_Rect> rects;
@@ -159,38 +159,47 @@ TEST(DisplayPushes, MergedRectanglesCoverEveryPushedPixel) {
     };
     std::vector<Pattern> patterns;
     patterns.push_back({"a few", {{10, 10, 20, 20}, {700, 500, 5, 5}}, 0});
-    std::vector<SDL_Rect> stars, diagonal, columns;
+    std::vector<SDL_Rect> stars, scattered, diagonal, columns;
     srand(11);
+    for (int i = 0; i < 400; i++) {
+        // A star's old place is pushed, then its new one a pixel or two further out.
+        Sint16 x = (Sint16)(rand() % 1590), y = (Sint16)(rand() % 1190);
+        stars.push_back({x, y, 2, 2});
+        stars.push_back({(Sint16)(x + 2 + rand() % 3), (Sint16)(y + rand() % 3), 2, 2});
+    }
     for (int i = 0; i < 800; i++)
-        stars.push_back({(Sint16)(rand() % 1600), (Sint16)(rand() % 1200), 2, 2});
+        scattered.push_back({(Sint16)(rand() % 1600), (Sint16)(rand() % 1200), 2, 2});
     for (int i = 0; i < 100; i++)
         diagonal.push_back({(Sint16)(i * 16), (Sint16)(i * 12), 16, 12});
     for (int i = 0; i < 70; i++)
         columns.push_back({(Sint16)(i * 22), 0, 3, 1200});
     patterns.push_back({"zoom stars at factor 2", stars, 1});
-    patterns.push_back({"a diagonal line", diagonal, 1});
+    patterns.push_back({"stars far apart", scattered, 0});
+    patterns.push_back({"a diagonal line", diagonal, 0});
     patterns.push_back({"tall columns", columns, 0});
     for (const Pattern &p : patterns) {
         SCOPED_TRACE(p.what);
         std::vector<SDL_Rect> merged = p.rects;
-        int n = merge_pushes(merged.data(), (int)merged.size(), 1600, 1200);
+        int n = merge_pushes(merged.data(), (int)merged.size());
         ASSERT_LE(n, (int)p.rects.size());
         if (p.merged_fewer) {
-            EXPECT_LT(n, (int)p.rects.size() / 2);
+            EXPECT_LE(n, (int)p.rects.size() * 6 / 10);
         }
         for (const SDL_Rect &r : p.rects)
-            for (int y = r.y; y < r.y + r.h && y < 1200; y++)
-                for (int x = r.x; x < r.x + r.w && x < 1600; x++) {
+            for (int y = r.y; y < r.y + r.h; y++)
+                for (int x = r.x; x < r.x + r.w; x++) {
                     int in = 0;
                     for (int i = 0; i < n && !in; i++)
                         in = x >= merged[i].x && x < merged[i].x + merged[i].w && y >= merged[i].y &&
                              y < merged[i].y + merged[i].h;
                     ASSERT_TRUE(in) << "pixel " << x << "," << y << " not pushed";
                 }
-        for (int i = 0; i < n; i++) {
-            EXPECT_LE(merged[i].x + merged[i].w, 1600);
-            EXPECT_LE(merged[i].y + merged[i].h, 1200);
-        }
+        long given = 0, pushed = 0;
+        for (const SDL_Rect &r : p.rects)
+            given += (long)r.w * r.h;
+        for (int i = 0; i < n; i++)
+            pushed += (long)merged[i].w * merged[i].h;
+        EXPECT_LE(pushed, given + (long)MERGE_WASTE * ((int)p.rects.size() - n));
     }
 }
 

@@ -106,40 +106,34 @@ static int copy_to_display(const SDL_Rect *rects, int n) {
     return 1;
 }
 
-int merge_pushes(SDL_Rect *rects, int n, int surface_w, int surface_h) {
+// Whether the bounding box of a and b is at most MERGE_WASTE pixels larger than the two
+// together; if so it is put in both.
+static int worth_merging(const SDL_Rect &a, const SDL_Rect &b, SDL_Rect *both) {
+    int x1 = a.x < b.x ? a.x : b.x, y1 = a.y < b.y ? a.y : b.y;
+    int x2 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    int y2 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    long box = (long)(x2 - x1) * (y2 - y1), parts = (long)a.w * a.h + (long)b.w * b.h;
+    if (box - parts > MERGE_WASTE) return 0;
+    *both = {(Sint16)x1, (Sint16)y1, (Uint16)(x2 - x1), (Uint16)(y2 - y1)};
+    return 1;
+}
+
+int merge_pushes(SDL_Rect *rects, int n) {
     if (n <= MERGE_ABOVE) return n;
-    // Bands of rows across the surface: in each, one rectangle from the leftmost pixel
-    // pushed to the rightmost; bands on top of each other with the same span become one.
-    enum { BAND = 32, MAX_BANDS = 4096 / BAND + 1 };
-    int left[MAX_BANDS], right[MAX_BANDS];
-    const int bands = (surface_h + BAND - 1) / BAND;
-    if (bands > MAX_BANDS) return n;
-    for (int b = 0; b < bands; b++)
-        left[b] = surface_w, right[b] = 0;
+    // Each request costs the display more than a few pixels do, and each pixel pushed is
+    // converted and copied: in the order pushed, a rectangle joins one of the last few
+    // kept when their bounding box wastes few pixels (a star's old and new place, the
+    // letters of a line). Sorting first was measured dearer than what it found.
+    enum { LOOK_BACK = 8 };
+    int kept = 0;
     for (int i = 0; i < n; i++) {
-        const SDL_Rect &q = rects[i];
-        if (!q.w || !q.h) continue;
-        for (int b = q.y / BAND; b <= (q.y + q.h - 1) / BAND && b < bands; b++) {
-            if (q.x < left[b]) left[b] = q.x;
-            if (q.x + q.w > right[b]) right[b] = q.x + q.w;
-        }
+        if (!rects[i].w || !rects[i].h) continue;
+        int joined = 0;
+        for (int k = kept - 1; k >= 0 && k >= kept - LOOK_BACK && !joined; k--)
+            joined = worth_merging(rects[k], rects[i], &rects[k]);
+        if (!joined) rects[kept++] = rects[i];
     }
-    SDL_Rect merged[MAX_BANDS];
-    int runs = 0;
-    for (int b = 0; b < bands; b++) {
-        if (right[b] <= left[b]) continue;
-        int top = b * BAND, bottom = top + BAND < surface_h ? top + BAND : surface_h;
-        int w = (right[b] < surface_w ? right[b] : surface_w) - left[b];
-        SDL_Rect *last = runs ? &merged[runs - 1] : nullptr;
-        if (last && last->x == left[b] && last->w == w && last->y + last->h == top)
-            last->h = (Uint16)(last->h + bottom - top);
-        else
-            merged[runs++] = {(Sint16)left[b], (Sint16)top, (Uint16)w, (Uint16)(bottom - top)};
-    }
-    // Rectangles that merge into as many bands would be no fewer requests: they stay.
-    if (runs >= n) return n;
-    memcpy(rects, merged, sizeof(SDL_Rect) * (size_t)runs);
-    return runs;
+    return kept;
 }
 
 void push_rect(const SDL_Rect &r) {
@@ -180,9 +174,7 @@ void flush_pushes() {
         // The rectangles were copied exactly; many small ones reach the display merged
         // into a few larger ones, which show the same picture: the video surface outside the
         // copies holds what is already shown.
-        int n = display_surface == screen
-                    ? num_pending
-                    : merge_pushes(shown, num_pending, display_surface->w, display_surface->h);
+        int n = display_surface == screen ? num_pending : merge_pushes(shown, num_pending);
         SDL_UpdateRects(display_surface, n, display_surface == screen ? pending : shown);
         display_calls++;
     }

@@ -54,13 +54,14 @@ extern int scale_whole_only;
 // the window has that size; 0 in full screen or when no mode could be set.
 int resize_window(int w, int h);
 
-// More rectangles than this in one flush reach the display merged (merge_pushes).
-enum { MERGE_ABOVE = 64 };
-// Merges n rectangles of a surface of w x h, when there are more than MERGE_ABOVE of them,
-// into one for each band of 32 rows they touch (from the leftmost pixel to the rightmost,
-// bands of the same span on top of each other as one); every pixel of the rectangles is in
-// the merged ones. Returns the number of rectangles now in rects.
-int merge_pushes(SDL_Rect *rects, int n, int w, int h);
+// More rectangles than this in one flush reach the display merged (merge_pushes); each
+// merge adds at most MERGE_WASTE pixels to those pushed.
+enum { MERGE_ABOVE = 64, MERGE_WASTE = 48 };
+// Merges n rectangles, when there are more than MERGE_ABOVE of them: neighbours in the
+// order pushed whose bounding box is at most MERGE_WASTE pixels larger than the two become
+// that box; every pixel of the rectangles is in the merged ones. Returns the number now in
+// rects.
+int merge_pushes(SDL_Rect *rects, int n);
 
 // 1 when the runtime enlarges the window itself (sdl12-compat, measured cheaper than our
 // own copy there): the window's mode is then 800x600 and display_factor 1. Full screen
