@@ -11,7 +11,9 @@
 # cores; each bot takes about an hour of processor time.
 #
 #   scripts/jitter.sh [build dir] [level ...]      (default build/, every level)
-# XZ_JITTER_SEEDS (10) sets the number of seeds; XZ_JITTER_BOTS ("route own") the bots.
+# XZ_JITTER_SEEDS (10) sets the number of seeds; XZ_JITTER_BOTS ("route own") the bots;
+# XZ_JITTER_JOBS (the number of cores) how many seeds run at once. With levels named, only
+# their lines of the results files are replaced (with the default number of seeds).
 set -e
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -23,7 +25,8 @@ count=0
 while [ -f "levels/level$count.txt" ]; do count=$((count + 1)); done
 levels=${*:-$(seq 0 $((count - 1)))}
 if [ "$build" = build ]; then ./scripts/build.sh; fi
-cmake --build "$build" -j"$(nproc)" --target data_levels levelsolve
+jobs=${XZ_JITTER_JOBS:-$(nproc)}
+cmake --build "$build" -j"$jobs" --target data_levels levelsolve
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -32,7 +35,7 @@ for bot in $bots; do
     for n in $levels; do
         for s in $(seq 0 $((seeds - 1))); do echo "$bot $n $s"; done
     done
-done | (cd "$build" && xargs -P "$(nproc)" -L 1 sh -c \
+done | (cd "$build" && xargs -P "$jobs" -L 1 sh -c \
     "flag=; [ \$0 = own ] && flag=--own; ./tools/levelsolve/levelsolve --jitter 1 \$flag --first-seed \$2 \$1 >\"$out/\$0-\$1-\$2.txt\" 2>\"$out/\$0-\$1-\$2.log\" || true")
 # One line per level, from its seeds' lines ("<tag> level N (lag 0-L, source H): 1/1 fair;
 # S:RESULT"); the lag and the hash of the level's source and solution come with them.
@@ -63,7 +66,16 @@ for bot in $bots; do
             echo "$tag level $n ${meta:-(none)}: $fair/$seeds $verdict;$detail"
         done
     } >"$out/$bot.txt"
-    if [ -z "$*" ]; then cp "$out/$bot.txt" "$file"; fi
+    if [ -z "$*" ]; then
+        cp "$out/$bot.txt" "$file"
+    elif [ "$seeds" = 10 ] && [ -f "$file" ]; then
+        # Only the levels run: their new lines in place of the old ones.
+        awk -v new="$out/$bot.txt" -v tag="$tag" '
+            BEGIN { while ((getline l < new) > 0) if (l !~ /^#/) { split(l, w, " "); line[w[3]] = l } }
+            $1 == tag && $2 == "level" && ($3 in line) { print line[$3]; next }
+            { print }' "$file" >"$out/$bot.merged"
+        cp "$out/$bot.merged" "$file"
+    fi
     cat "$out/$bot.txt"
 done
 for bot in $bots; do cat "$out/$bot.txt"; done | grep -q UNFAIR && exit 1

@@ -179,9 +179,9 @@ int main(int argc, char **argv) {
             // The line names the level's source and solution by their hash, so that results
             // of a level as it was no longer pass for the level as it is.
             const int need = own ? 7 : 9;
-            const uint64_t source = file_fnv(
-                file_fnv(FNV_BASIS, path),
-                std::string(XZ_LEVELS_DIR) + "/level" + std::to_string(n) + ".solution");
+            const uint64_t source =
+                file_fnv(file_fnv(FNV_BASIS, path),
+                         std::string(XZ_LEVELS_DIR) + "/level" + std::to_string(n) + ".solution");
             printf("%s level %d (lag 0-%d, source %016llx): %d/%d %s;%s\n", own ? "own" : "jitter", n,
                    (int)MAX_LAG, (unsigned long long)source, fair, jitter,
                    fair * 10 >= need * jitter ? "fair" : "UNFAIR", detail.c_str());
