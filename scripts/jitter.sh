@@ -26,7 +26,7 @@ while [ -f "levels/level$count.txt" ]; do count=$((count + 1)); done
 levels=${*:-$(seq 0 $((count - 1)))}
 if [ "$build" = build ]; then ./scripts/build.sh; fi
 jobs=${XZ_JITTER_JOBS:-$(nproc)}
-cmake --build "$build" -j"$jobs" --target data_levels levelsolve
+cmake --build "$build" -j"$jobs" --target data levelsolve
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -66,6 +66,13 @@ for bot in $bots; do
             echo "$tag level $n ${meta:-(none)}: $fair/$seeds $verdict;$detail"
         done
     } >"$out/$bot.txt"
+    # A seed that printed no result line did not run (its log says why): nothing is written.
+    if grep -q ":none" "$out/$bot.txt"; then
+        cat "$out/$bot.txt"
+        cat "$(ls "$out"/*.log | head -1)" >&2
+        echo "jitter.sh: runs of the $bot bot gave no result; levels/ left as it was" >&2
+        exit 1
+    fi
     if [ -z "$*" ]; then
         cp "$out/$bot.txt" "$file"
     elif [ "$seeds" = 10 ] && [ -f "$file" ]; then
