@@ -75,12 +75,15 @@ for bot in $bots; do
     fi
     if [ -z "$*" ]; then
         cp "$out/$bot.txt" "$file"
-    elif [ "$seeds" = 10 ] && [ -f "$file" ]; then
-        # Only the levels run: their new lines in place of the old ones.
-        awk -v new="$out/$bot.txt" -v tag="$tag" '
-            BEGIN { while ((getline l < new) > 0) if (l !~ /^#/) { split(l, w, " "); line[w[3]] = l } }
-            $1 == tag && $2 == "level" && ($3 in line) { print line[$3]; next }
-            { print }' "$file" >"$out/$bot.merged"
+    elif [ "$seeds" = 10 ]; then
+        # Only the levels run: their new lines in place of the old ones (or added), in the
+        # order of the levels, under the new header.
+        [ -f "$file" ] || : >"$file"
+        awk -v count="$count" -v tag="$tag" '
+            FNR == NR { if ($0 ~ /^#/) head = head $0 "\n"; else line[$3] = $0; next }
+            $1 == tag && $2 == "level" && !($3 in line) { line[$3] = $0 }
+            END { printf "%s", head; for (n = 0; n < count; n++) if (n in line) print line[n] }' \
+            "$out/$bot.txt" "$file" >"$out/$bot.merged"
         cp "$out/$bot.merged" "$file"
     fi
     cat "$out/$bot.txt"

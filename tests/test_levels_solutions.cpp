@@ -261,7 +261,10 @@ TEST(LevelFairness, BothJitterBotsWinEveryLevelAsItIsNow) {
                                                harness_read_file(dir + ".solution")));
             std::string head = std::string(bot.tag) + " level " + std::to_string(n) + " (";
             size_t at = results.find("\n" + head);
-            ASSERT_NE(std::string::npos, at) << bot.file << ": no line for level " << n;
+            if (at == std::string::npos) {
+                ADD_FAILURE() << bot.file << ": no line for level " << n;
+                continue;
+            }
             std::string line = results.substr(at + 1, results.find('\n', at + 1) - at - 1);
             int lag = -1;
             char source[20] = "";
