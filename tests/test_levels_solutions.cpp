@@ -2,9 +2,13 @@
 // recorded solution keeps to a person's pace and, replayed through the real game loop
 // from that code, completes the level at its recorded frame, in time, without losing a
 // life, with the score, the lives and the screen at its won test and the score and lives
-// at its end that the golden trace of the same run holds.
+// at its end that the golden trace of the same run holds. Its limit leaves a person time
+// beyond that way, and its way comes near every block that is not a wall. At most two
+// levels are mirror images of themselves, and both jitter bots' committed results are of
+// the levels as they are now, and fair.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +66,41 @@ void trace_stats(int n, int frame, FrameStats *at, FrameStats *last) {
 }
 
 int same_grid(const Level &a, const Level &b) { return memcmp(a.grid, b.grid, sizeof a.grid) == 0; }
+
+// How near the way a block must stand to matter, in cells across and up and down.
+const int NEAR_CELLS = 2;
+
+// The blocks of lvl, walls aside, that stand more than NEAR_CELLS cells from every cell
+// in `reached`, one "kind colour (row R, column C)" each; "" when there is none.
+std::string stray_blocks(const Level &lvl, const bool reached[LEVEL_ROWS][LEVEL_COLS]) {
+    std::string strays;
+    for (int r = 0; r < LEVEL_ROWS; r++)
+        for (int c = 0; c < LEVEL_COLS; c++) {
+            int code = cell_code(&lvl, r, c);
+            if (code == TILE_EMPTY || (code >= TILE_WALL && code <= TILE_WALL_LAST)) continue;
+            bool near = false;
+            for (int rr = std::max(0, r - NEAR_CELLS); rr <= std::min(LEVEL_ROWS - 1, r + NEAR_CELLS); rr++)
+                for (int cc = std::max(0, c - NEAR_CELLS); cc <= std::min(LEVEL_COLS - 1, c + NEAR_CELLS);
+                     cc++)
+                    near = near || reached[rr][cc];
+            if (near) continue;
+            const BlockKind *kind = block_kind(code);
+            strays += std::string(" ") + (kind ? kind->name : "code") + " " +
+                      std::to_string(block_colour(code)) + " (row " + std::to_string(r) + ", column " +
+                      std::to_string(c) + ")";
+        }
+    return strays;
+}
+
+// FNV-1a (64 bits) of the bytes of text, from h on: the hash the jitter check names a
+// level's source and solution by.
+uint64_t fnv1a(uint64_t h, const std::string &text) {
+    for (unsigned char ch : text) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 // A person's pace: one arrow key down at a time, each held at least 8 frames, and
 // every key event at least 8 frames after the one before. Returns "" or the fault.
@@ -175,6 +214,87 @@ TEST(LevelStart, LeftAloneTheBallMeetsNoChangerSkullOrDeathInItsFirstThreeSecond
     }
 }
 
+// Looks: at most two levels' visible grids are exact mirror images of themselves, left to
+// right or top to bottom.
+TEST(LevelLooks, AtMostTwoLevelsAreExactMirrors) {
+    std::string mirrored;
+    int count = 0;
+    for (int n = 0; n < numpassword; n++) {
+        char file[64];
+        snprintf(file, sizeof file, "./data/level/level%d.dat", n);
+        Level lvl;
+        ASSERT_EQ(1, load_level(file, &lvl)) << file;
+        bool across = true, updown = true;
+        for (int r = 0; r < VISIBLE_ROWS; r++)
+            for (int c = 0; c < VISIBLE_COLS; c++) {
+                across = across && cell_code(&lvl, r, c) == cell_code(&lvl, r, VISIBLE_COLS - 1 - c);
+                updown = updown && cell_code(&lvl, r, c) == cell_code(&lvl, VISIBLE_ROWS - 1 - r, c);
+            }
+        if (across || updown) {
+            count++;
+            mirrored +=
+                " " + std::to_string(n) + (across ? " left-right" : "") + (updown ? " top-bottom" : "");
+        }
+    }
+    EXPECT_LE(count, 2) << "mirrored levels:" << mirrored;
+}
+
+// The jitter check's committed results (scripts/jitter.sh): for each level and each bot a
+// line of the level as it is now (the hash of its source and solution), played with keys
+// landing 0 to at least 7 frames (about 110 ms) late, that the bot won in time without
+// losing a ball in 9 of 10 seeds when it follows the recorded order, 7 of 10 when it
+// finds its own.
+TEST(LevelFairness, BothJitterBotsWinEveryLevelAsItIsNow) {
+    const int PERSON_LAG = 7;
+    struct Bot {
+        const char *file, *tag;
+        int need;
+    } bots[] = {{"jitter.txt", "jitter", 9}, {"jitter-own.txt", "own", 7}};
+    for (const Bot &bot : bots) {
+        std::string results = harness_read_file(std::string(XZ_SOURCE_DIR) + "/levels/" + bot.file);
+        ASSERT_FALSE(results.empty()) << bot.file;
+        for (int n = 0; n < numpassword; n++) {
+            std::string dir = std::string(XZ_SOURCE_DIR) + "/levels/level" + std::to_string(n);
+            char hash[20];
+            snprintf(hash, sizeof hash, "%016llx",
+                     (unsigned long long)fnv1a(fnv1a(1469598103934665603ull, harness_read_file(dir + ".txt")),
+                                               harness_read_file(dir + ".solution")));
+            std::string head = std::string(bot.tag) + " level " + std::to_string(n) + " (";
+            size_t at = results.find("\n" + head);
+            if (at == std::string::npos) {
+                ADD_FAILURE() << bot.file << ": no line for level " << n;
+                continue;
+            }
+            std::string line = results.substr(at + 1, results.find('\n', at + 1) - at - 1);
+            int lag = -1;
+            char source[20] = "";
+            EXPECT_EQ(2, sscanf(line.c_str() + head.size(), "lag 0-%d, source %16[0-9a-f]", &lag, source))
+                << line;
+            EXPECT_GE(lag, PERSON_LAG) << line;
+            EXPECT_STREQ(hash, source)
+                << bot.file << ": level " << n << "'s source or solution changed since its jitter run";
+            // The seeds: " S:RESULT" each after the ';', a win as the seconds left ("41s").
+            int seeds = 0, won = 0;
+            std::string detail = line.substr(line.find(';') + 1), seed;
+            for (size_t i = 0; i <= detail.size(); i++) {
+                if (i < detail.size() && detail[i] != ' ') {
+                    seed += detail[i];
+                    continue;
+                }
+                if (seed.empty()) continue;
+                seeds++;
+                size_t colon = seed.find(':');
+                if (colon != std::string::npos && seed.size() > colon + 2 && seed.back() == 's' &&
+                    isdigit((unsigned char)seed[colon + 1]))
+                    won++;
+                seed.clear();
+            }
+            EXPECT_GE(seeds, 10) << line;
+            EXPECT_GE(won * 10, bot.need * seeds) << bot.file << ": level " << n << " is not fair: " << line;
+        }
+    }
+}
+
 class LevelSolution : public testing::TestWithParam<int> {};
 
 TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
@@ -201,7 +321,19 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     // which the game has moved on to the next level.
     int won_frame = 0, won_timer = 0, won_lives = -1, won_score = -1, next_frame = 0, next_lives = -1;
     std::string won_hash;
+    // The level as it starts, and every cell that the ball's box, a pixel wider on each
+    // side (what it touches), reaches on the way up to the won test.
+    Level start_level;
+    bool have_start = false, reached[LEVEL_ROWS][LEVEL_COLS] = {};
     auto watch = [&] {
+        if (!won_frame && curlevel == n + 1) {
+            if (!have_start) start_level = level, have_start = true;
+            for (int r = std::max(0, (ball.y - 1) / TILE_H);
+                 r <= std::min(LEVEL_ROWS - 1, (ball.y + (int)ball.h) / TILE_H); r++)
+                for (int c = std::max(0, (ball.x - 1) / TILE_W);
+                     c <= std::min(LEVEL_COLS - 1, (ball.x + (int)ball.w) / TILE_W); c++)
+                    reached[r][c] = true;
+        }
         if (!won_frame && curlevel == n + 1 && level_won()) {
             won_frame = harness_frame;
             won_timer = timer;
@@ -251,6 +383,18 @@ TEST_P(LevelSolution, CompletesTheLevelInTimeWithoutLosingALife) {
     EXPECT_EQ(want_won.hash, won_hash) << "the screen at the won test";
     EXPECT_EQ(want_end.score, score) << "score at the end of the run";
     EXPECT_EQ(want_end.lives, lives) << "lives at the end of the run";
+    // Every block matters: each that is not a wall is touched by the way or stands near it.
+    ASSERT_TRUE(have_start);
+    EXPECT_EQ("", stray_blocks(start_level, reached)) << "level " << n << ": blocks the way never comes near";
+    // Time for a person: beyond the way, the limit leaves at least 30 s at the game's real
+    // pace, and on the last six levels at least 35 % of the limit.
+    const long limit_frames = (long)TIMER_FRAMES * (60 * start_level.minutes + start_level.seconds);
+    const long spare = limit_frames - won_frame;
+    EXPECT_GE(spare * REAL_FRAME_US, 30L * 1000000) << "level " << n << ": " << spare << " frames to spare";
+    if (n >= numpassword - 6) {
+        EXPECT_GE(spare * 100, 35 * limit_frames)
+            << "level " << n << ": " << spare << " of " << limit_frames << " frames to spare";
+    }
     RecordProperty("frames", won_frame);
     RecordProperty("seconds_left", won_timer);
 }

@@ -15,6 +15,10 @@ extern int timer;
 // The frame clock's pace: the next frame may begin FRAME_MS after the last call, and
 // the level timer loses a second every TIMER_FRAMES frames.
 enum { FRAME_MS = 30, TIMER_FRAMES = 55 };
+// The real time a frame of play takes at that pace, in microseconds: each deadline runs
+// from the call before, so every other frame does not sleep (about 15.6 ms a frame, and a
+// timer second of about 0.86 s). What a limit leaves a person is counted in it.
+enum { REAL_FRAME_US = 15600 };
 
 // Ends one paced frame: counts it, lowers the timer every TIMER_FRAMES frames, pushes
 // the frame's collected rectangles and sleeps until frame_ms after the previous call.

@@ -1,6 +1,7 @@
-// The jitter check's bot: it plays a level as a person with slow hands who has seen the
-// way, planning afresh from the real state every HUMAN_FRAMES frames while each of its
-// key events lands up to MAX_LAG frames late.
+// The jitter check's bot: it plays a level as a person with slow hands, planning afresh
+// from the real state every HUMAN_FRAMES frames while each of its key events lands up to
+// MAX_LAG frames late. With a route it has seen the way and goes for the recorded hits in
+// their order; with none it finds its own way, to whichever hits it can reach next.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +120,7 @@ static int follow_way(const Snap &s, int hook, Found *plan) {
 // A bot that plays as a person with slow hands: every HUMAN_FRAMES frames it plans
 // afresh from the real state (a short beam search at the human pace, to two hits further
 // on), and issues the events its plan makes in the next HUMAN_FRAMES frames; each lands
-// 0 to 4 frames late, at random. The events already issued count as done for its next
+// 0 to MAX_LAG frames late, at random. The events already issued count as done for its next
 // plan, though they may not have landed yet. Returns the pass whose won test completed
 // the level, 0 when the ball died and -1 when time ran out; `landed` gets the events as
 // they reached the game.

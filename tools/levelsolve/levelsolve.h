@@ -48,6 +48,8 @@ void grid_codes(const PlayState &p, uint8_t code[LEVEL_ROWS][LEVEL_COLS]);
 // The grid of s as its queued animations leave it in their first frame, so that a hit
 // counts from the frame it is made in.
 void effective_grid(const Snap &s, uint8_t code[LEVEL_ROWS][LEVEL_COLS]);
+// FNV-1a's start value.
+const uint64_t FNV_BASIS = 1469598103934665603ull;
 // FNV-1a of n bytes, from h on.
 uint64_t fnv(uint64_t h, const void *data, size_t n);
 // The hash of a grid's codes.
@@ -85,8 +87,9 @@ Estimate est_max(const Estimate &a, const Estimate &b);
 // come at least this many frames apart. The human mode keeps one key down at a time:
 // from no key it presses Left or Right, from a held key it releases it.
 enum { HUMAN_FRAMES = 8 };
-// The jitter check's slow hands: each key event lands 0 to MAX_LAG frames late.
-enum { MAX_LAG = 4 };
+// The jitter check's slow hands: each key event lands 0 to MAX_LAG frames late (at the
+// game's pace of about 15.6 ms a frame, up to about 110 ms).
+enum { MAX_LAG = 7 };
 // The last event of a start state: long enough ago for any key.
 const int LONG_AGO = -1000000;
 
@@ -192,7 +195,8 @@ int check_by_replay(int n, const Found &f, int limit, ReplayEnd *end);
 
 // ---- jitter.cpp: the jitter bot -------------------------------------------------
 
-// Plays the level from `start` as a person with slow hands, following the route, with plans of
+// Plays the level from `start` as a person with slow hands, following the route (if there
+// is one; else to the hits the plans find), with plans of
 // the given beam width that keep margin pixels from what kills. Returns the pass whose
 // won test completed the level, 0 when the ball died and -1 when time ran out; `landed`
 // gets the events as they reached the game.

@@ -16,24 +16,38 @@
 #include "shell/startup.h"
 #include "support.h"
 
+// FNV-1a of a file's bytes, from h on (h itself when the file cannot be read).
+static uint64_t file_fnv(uint64_t h, const std::string &path) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return h;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        h = fnv(h, buf, n);
+    fclose(f);
+    return h;
+}
+
 // Prints how to run the solver; returns the exit status of a bad command line.
 static int usage() {
     fprintf(stderr,
             "usage: levelsolve [--beam W] [--margin PX] [--robust] [--any-pace] [--out DIR] [-v] N...\n"
-            "       levelsolve --jitter SEEDS [--first-seed K] [--beam W] N...\n"
+            "       levelsolve --jitter SEEDS [--own] [--first-seed K] [--beam W] N...\n"
             "       levelsolve --table N...\n"
             "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
             "(default: the source tree's levels/) for each level index N, at a person's\n"
             "pace unless --any-pace, keeping PX pixels (4) from what kills; with --robust,\n"
-            "a way that also lives when every key lands 4 frames late.\n"
+            "a way that also lives when every key lands 7 frames late.\n"
             "--jitter runs the jitter check instead, with seeds K..K+SEEDS-1 (--beam then\n"
-            "sets the bot's plan width, 60 by default).\n"
+            "sets the bot's plan width, 60 by default): the bot goes for the recorded\n"
+            "solution's hits in their order, or with --own for the hits it finds itself.\n"
             "--table prints a row of the level table of levels/README.md for each level.\n");
     return 2;
 }
 
 int main(int argc, char **argv) {
-    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0, first_seed = 0, robust = 0;
+    int width = 0, verbose = 1, human = 1, jitter = 0, margin = 4, table = 0, first_seed = 0, robust = 0,
+        own = 0;
     std::string out_dir = XZ_LEVELS_DIR;
     std::vector<int> which;
     for (int i = 1; i < argc; i++) {
@@ -45,6 +59,8 @@ int main(int argc, char **argv) {
             first_seed = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--table")) {
             table = 1;
+        } else if (!strcmp(argv[i], "--own")) {
+            own = 1;
         } else if (!strcmp(argv[i], "--robust")) {
             robust = 1;
         } else if (!strcmp(argv[i], "--any-pace")) {
@@ -119,10 +135,18 @@ int main(int argc, char **argv) {
             continue;
         }
         if (jitter) {
-            int won_frame = 0;
-            std::vector<Event> way = read_solution(n, &won_frame);
-            build_route(start, way, won_frame, margin);
-            fprintf(stderr, "level %d: the bot follows a route of %zu milestones\n", n, route.size());
+            // The bot of its own knows only the level: no route, no recorded way to pick up.
+            if (own) {
+                route.clear();
+                way_frames.clear();
+                way_events.clear();
+                fprintf(stderr, "level %d: the bot finds its own way\n", n);
+            } else {
+                int won_frame = 0;
+                std::vector<Event> way = read_solution(n, &won_frame);
+                build_route(start, way, won_frame, margin);
+                fprintf(stderr, "level %d: the bot follows a route of %zu milestones\n", n, route.size());
+            }
             int fair = 0;
             std::string detail;
             for (int seed = first_seed; seed < first_seed + jitter; seed++) {
@@ -151,8 +175,16 @@ int main(int argc, char **argv) {
                 fprintf(stderr, "level %d seed %d:%s\n", n, seed, part + std::to_string(seed).size() + 2);
             }
             route.clear();
-            printf("jitter level %d: %d/%d %s;%s\n", n, fair, jitter,
-                   fair * 10 >= 9 * jitter ? "fair" : "UNFAIR", detail.c_str());
+            // Fair: 9 in 10 for the bot that has seen the way, 7 in 10 for the one of its own.
+            // The line names the level's source and solution by their hash, so that results
+            // of a level as it was no longer pass for the level as it is.
+            const int need = own ? 7 : 9;
+            const uint64_t source =
+                file_fnv(file_fnv(FNV_BASIS, path),
+                         std::string(XZ_LEVELS_DIR) + "/level" + std::to_string(n) + ".solution");
+            printf("%s level %d (lag 0-%d, source %016llx): %d/%d %s;%s\n", own ? "own" : "jitter", n,
+                   (int)MAX_LAG, (unsigned long long)source, fair, jitter,
+                   fair * 10 >= need * jitter ? "fair" : "UNFAIR", detail.c_str());
             fflush(stdout);
             continue;
         }

@@ -24,7 +24,7 @@ std::string timeline_text(const Found &f) {
 
 // The replay in progress: play_game from the level's code, with the events pushed at
 // their hook frames as the test harness does, until the level's won test.
-struct Replay {
+struct SolutionReplay {
     const std::vector<Event> *path;
     size_t next;
     int frame;
@@ -35,7 +35,7 @@ struct Replay {
     int limit;
     SDLKey held;
 };
-static Replay replay;
+static SolutionReplay replay;
 
 // Ends the replay at the first won test, death or frame past the limit, through the
 // game's stop request; the game then only winds down, and no frame counts.

@@ -46,7 +46,7 @@ void effective_grid(const Snap &s, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
     }
 }
 
-static const uint64_t FNV_BASIS = 1469598103934665603ull, FNV_PRIME = 1099511628211ull;
+static const uint64_t FNV_PRIME = 1099511628211ull;
 
 uint64_t fnv(uint64_t h, const void *data, size_t n) {
     const unsigned char *p = (const unsigned char *)data;

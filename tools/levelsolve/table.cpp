@@ -1,7 +1,10 @@
-// The level table of levels/README.md: for each level, its recorded solution's length
-// and time left, the narrowest runs its ball passes through and the kinds of block it holds.
+// The level table of levels/README.md: for each level, its limit in real time, its
+// recorded solution's length and the real time it leaves, both jitter bots' results, the
+// narrowest runs its ball passes through and the kinds of block it holds.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include "levelsolve.h"
 #include "levelsrc.h"
 #include "play/blocks.h"
@@ -43,9 +46,22 @@ static void narrow_step(const Snap &s, int, int, const uint8_t (*)[LEVEL_COLS], 
     }
 }
 
-// One line of the level table for level n: its solution's length and time left, the
-// narrowest free run the ball passes through across and up and down, and the kinds of
-// block the level holds.
+// Level n's result in a jitter results file of levels/ ("9/10"), "-" when it has none.
+static std::string jitter_result(const char *file, const char *tag, int n) {
+    std::ifstream in(std::string(XZ_LEVELS_DIR) + "/" + file);
+    std::string line, head = std::string(tag) + " level " + std::to_string(n) + " (";
+    while (std::getline(in, line)) {
+        if (line.compare(0, head.size(), head) != 0) continue;
+        size_t at = line.find("): ");
+        if (at != std::string::npos) return line.substr(at + 3, line.find(' ', at + 3) - at - 3);
+    }
+    return "-";
+}
+
+// One line of the level table for level n: its limit and the real time that takes at
+// the game's pace, its solution's length and the real time left beyond it, both jitter
+// bots' results, the narrowest free run the ball passes through across and up and down,
+// and the kinds of block the level holds.
 void table_row(int n, const Snap &start, const LevelSource &src, int margin) {
     int won = 0;
     std::vector<Event> path = read_solution(n, &won);
@@ -62,8 +78,12 @@ void table_row(int n, const Snap &start, const LevelSource &src, int margin) {
                 any |= block_kind(src.lvl.grid[r][c].code) == &kind;
         if (any) kinds += std::string(kinds.empty() ? "" : ", ") + kind.name;
     }
-    int seconds = 60 * src.lvl.minutes + src.lvl.seconds;
-    int left = seconds - (won + TIMER_FRAMES - 1) / TIMER_FRAMES;
-    printf("| %d | %s | %d:%02d | %d | %d s (%d %%) | %d x %d | %s |\n", n, src.name.c_str(), src.lvl.minutes,
-           src.lvl.seconds, won, left, 100 * left / seconds, narrow.w, narrow.h, kinds.c_str());
+    const int seconds = 60 * src.lvl.minutes + src.lvl.seconds;
+    const long limit_frames = (long)TIMER_FRAMES * seconds;
+    const long real_limit = limit_frames * REAL_FRAME_US / 1000000,
+               real_left = (limit_frames - won) * REAL_FRAME_US / 1000000;
+    printf("| %d | %s | %d:%02d (%ld s) | %d | %ld s (%ld %%) | %s | %s | %d x %d | %s |\n", n,
+           src.name.c_str(), src.lvl.minutes, src.lvl.seconds, real_limit, won, real_left,
+           100 * (limit_frames - won) / limit_frames, jitter_result("jitter.txt", "jitter", n).c_str(),
+           jitter_result("jitter-own.txt", "own", n).c_str(), narrow.w, narrow.h, kinds.c_str());
 }
