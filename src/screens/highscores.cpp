@@ -81,6 +81,12 @@ static const char *base_name(const char *path) {
     return slash ? slash + 1 : path;
 }
 
+// The directory that holds path ("." for a bare name).
+static std::string directory_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 // The text of errno for the player, lower-case as the game's other texts.
 static std::string errno_text() {
     std::string t = strerror(errno);
@@ -160,8 +166,7 @@ static int lock_table(const std::string &target, char *why, int size) {
 // Under the lock: removes what saves that were killed left beside target, the fixed
 // temporary name and the random ones ("<table>.tmp.XXXXXX") of earlier versions.
 static void remove_stale_temporaries(const std::string &target) {
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string dir = directory_of(target);
     std::string stem = std::string(base_name(target.c_str())) + ".tmp";
     unlink((target + ".tmp").c_str());
     DIR *d = opendir(dir.c_str());
@@ -208,8 +213,7 @@ static int replace_table(const std::string &target, const HighscoreEntry table[H
         return 0;
     }
     // The rename itself reaches the disk with the directory.
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string dir = directory_of(target);
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
