@@ -27,9 +27,19 @@ void copy_search(Snap *to, const Snap &from) {
 }
 
 void grid_codes(const PlayState &p, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
-    for (int r = 0; r < LEVEL_ROWS; r++)
-        for (int c = 0; c < LEVEL_COLS; c++)
-            code[r][c] = p.level.grid[r][c].code;
+    // The grid asked for last, and its codes: most calls ask for the same grid again,
+    // and comparing its cells is cheaper than picking their codes out one by one.
+    static Cell last[LEVEL_ROWS][LEVEL_COLS];
+    static uint8_t last_code[LEVEL_ROWS][LEVEL_COLS];
+    static int have = 0;
+    if (!have || memcmp(last, p.level.grid, sizeof last)) {
+        for (int r = 0; r < LEVEL_ROWS; r++)
+            for (int c = 0; c < LEVEL_COLS; c++)
+                last_code[r][c] = p.level.grid[r][c].code;
+        memcpy(last, p.level.grid, sizeof last);
+        have = 1;
+    }
+    memcpy(code, last_code, sizeof last_code);
 }
 
 void effective_grid(const Snap &s, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
