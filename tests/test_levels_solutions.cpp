@@ -257,7 +257,7 @@ TEST(LevelFairness, BothJitterBotsWinEveryLevelAsItIsNow) {
     struct Open {
         const char *tag;
         int level;
-    } open_list[] = {{"jitter", 10}, {"jitter", 11}, {"jitter", 17}, {"own", 10}, {"own", 11}, {"own", 17}};
+    } open_list[] = {{"jitter", 10}, {"jitter", 11}, {"jitter", 17}, {"own", 11}, {"own", 17}};
     for (const Bot &bot : bots) {
         std::string results = harness_read_file(std::string(XZ_SOURCE_DIR) + "/levels/" + bot.file);
         ASSERT_FALSE(results.empty()) << bot.file;
