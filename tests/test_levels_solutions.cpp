@@ -257,7 +257,7 @@ TEST(LevelFairness, BothJitterBotsWinEveryLevelAsItIsNow) {
     struct Open {
         const char *tag;
         int level;
-    } open_list[] = {{"jitter", 10}, {"own", 7}, {"own", 10}};
+    } open_list[] = {{"jitter", 10}};
     for (const Bot &bot : bots) {
         std::string results = harness_read_file(std::string(XZ_SOURCE_DIR) + "/levels/" + bot.file);
         ASSERT_FALSE(results.empty()) << bot.file;

@@ -27,9 +27,19 @@ void copy_search(Snap *to, const Snap &from) {
 }
 
 void grid_codes(const PlayState &p, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
-    for (int r = 0; r < LEVEL_ROWS; r++)
-        for (int c = 0; c < LEVEL_COLS; c++)
-            code[r][c] = p.level.grid[r][c].code;
+    // The grid asked for last, and its codes: most calls ask for the same grid again,
+    // and comparing its cells is cheaper than picking their codes out one by one.
+    static Cell last[LEVEL_ROWS][LEVEL_COLS];
+    static uint8_t last_code[LEVEL_ROWS][LEVEL_COLS];
+    static int have = 0;
+    if (!have || memcmp(last, p.level.grid, sizeof last)) {
+        for (int r = 0; r < LEVEL_ROWS; r++)
+            for (int c = 0; c < LEVEL_COLS; c++)
+                last_code[r][c] = p.level.grid[r][c].code;
+        memcpy(last, p.level.grid, sizeof last);
+        have = 1;
+    }
+    memcpy(code, last_code, sizeof last_code);
 }
 
 void effective_grid(const Snap &s, uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
@@ -55,15 +65,52 @@ uint64_t fnv(uint64_t h, const void *data, size_t n) {
     return h;
 }
 
+// The last few grids hashed, byte for byte, with their hashes. The states of a search
+// mostly share a handful of grids, and comparing a grid with one of them costs far less
+// than hashing it anew; the hash is the same either way.
+struct HashMemo {
+    enum { SLOTS = 4 };
+    unsigned char grid[SLOTS][sizeof(Level::grid)];
+    uint64_t hash[SLOTS];
+    int used, next;
+};
+
+// The slot of m that holds the n bytes of grid, or -1.
+static int memo_find(const HashMemo &m, const void *grid, size_t n) {
+    for (int i = 0; i < m.used; i++)
+        if (!memcmp(m.grid[i], grid, n)) return i;
+    return -1;
+}
+
+// Keeps the n bytes of grid and their hash h in m, in place of the oldest.
+static void memo_put(HashMemo *m, const void *grid, size_t n, uint64_t h) {
+    memcpy(m->grid[m->next], grid, n);
+    m->hash[m->next] = h;
+    m->next = (m->next + 1) % HashMemo::SLOTS;
+    if (m->used < HashMemo::SLOTS) m->used++;
+}
+
 uint64_t grid_hash(const uint8_t code[LEVEL_ROWS][LEVEL_COLS]) {
-    return fnv(FNV_BASIS, code, LEVEL_ROWS * LEVEL_COLS);
+    static HashMemo memo;
+    const size_t n = LEVEL_ROWS * LEVEL_COLS;
+    int i = memo_find(memo, code, n);
+    if (i >= 0) return memo.hash[i];
+    uint64_t h = fnv(FNV_BASIS, code, n);
+    memo_put(&memo, code, n, h);
+    return h;
 }
 
 uint64_t play_grid_hash(const PlayState &p) {
+    // Cells equal in every byte have equal codes: the memo compares whole cells.
+    static HashMemo memo;
+    const size_t n = sizeof p.level.grid;
+    int i = memo_find(memo, p.level.grid, n);
+    if (i >= 0) return memo.hash[i];
     uint64_t h = FNV_BASIS;
     for (int r = 0; r < LEVEL_ROWS; r++)
         for (int c = 0; c < LEVEL_COLS; c++)
             h = (h ^ p.level.grid[r][c].code) * FNV_PRIME;
+    memo_put(&memo, p.level.grid, n, h);
     return h;
 }
 
