@@ -120,18 +120,19 @@ static int follow_way(const Snap &s, int hook, Found *plan) {
 // A bot that plays as a person with slow hands: every HUMAN_FRAMES frames it plans
 // afresh from the real state (a short beam search at the human pace, to two hits further
 // on), and issues the events its plan makes in the next HUMAN_FRAMES frames; each lands
-// 0 to MAX_LAG frames late, at random. The events already issued count as done for its next
-// plan, though they may not have landed yet. Returns the pass whose won test completed
+// 0 to max_lag frames late, at random (MAX_LAG in the check; 0 records a way at keys on
+// time that was planned to live with late ones). The events already issued count as done
+// for its next plan, though they may not have landed yet. Returns the pass whose won test completed
 // the level, 0 when the ball died and -1 when time ran out; `landed` gets the events as
 // they reached the game.
-int jitter_run(const Snap &start, int limit, unsigned seed, int width, int margin,
+int jitter_run(const Snap &start, int limit, unsigned seed, int width, int margin, int max_lag,
                std::vector<Event> *landed) {
     uint64_t rng = 0x9E3779B97F4A7C15ull * (seed + 1);
     auto lag = [&] {
         rng ^= rng << 13;
         rng ^= rng >> 7;
         rng ^= rng << 17;
-        return (int)(rng % (MAX_LAG + 1));
+        return (int)(rng % (unsigned)(max_lag + 1));
     };
     static Snap real, plan_start, late;
     copy_snap(&real, start);

@@ -197,10 +197,10 @@ int check_by_replay(int n, const Found &f, int limit, ReplayEnd *end);
 
 // Plays the level from `start` as a person with slow hands, following the route (if there
 // is one; else to the hits the plans find), with plans of
-// the given beam width that keep margin pixels from what kills. Returns the pass whose
-// won test completed the level, 0 when the ball died and -1 when time ran out; `landed`
-// gets the events as they reached the game.
-int jitter_run(const Snap &start, int limit, unsigned seed, int width, int margin,
+// the given beam width that keep margin pixels from what kills, while its keys land 0 to
+// max_lag frames late. Returns the pass whose won test completed the level, 0 when the
+// ball died and -1 when time ran out; `landed` gets the events as they reached the game.
+int jitter_run(const Snap &start, int limit, unsigned seed, int width, int margin, int max_lag,
                std::vector<Event> *landed);
 
 // ---- table.cpp: the level table -------------------------------------------------
