@@ -53,8 +53,8 @@ std::vector<Event> read_solution(int n, int *won_frame) {
     return out;
 }
 
-void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, WayStep step,
-              void *ctx) {
+void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid,
+              WayStep step, void *ctx) {
     static Snap s;
     copy_snap(&s, start);
     uint8_t before[LEVEL_ROWS][LEVEL_COLS];
@@ -66,7 +66,7 @@ void play_way(const Snap &start, const std::vector<Event> &path, int won, int ma
         effective_grid(s, before);
         const int colour = s.play.color;
         restore_play(&s.play);
-        if (play_pass(margin)) break;
+        if (play_pass(margin, laid)) break;
         save_play(&s.play);
         step(s, held, colour, before, ctx);
     }
@@ -104,5 +104,5 @@ void build_route(const Snap &start, const std::vector<Event> &path, int won, int
     way_events = path;
     const PlayState &p = start.play;
     way_frames.push_back({p.x, p.y, p.color, p.dx, p.dy, 0, 0});
-    play_way(start, path, won, margin, route_step, nullptr);
+    play_way(start, path, won, margin, 0, route_step, nullptr);
 }

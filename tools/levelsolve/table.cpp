@@ -66,7 +66,7 @@ void table_row(int n, const Snap &start, const LevelSource &src, int margin) {
     int won = 0;
     std::vector<Event> path = read_solution(n, &won);
     Narrowest narrow = {99, 99};
-    play_way(start, path, won, margin, narrow_step, &narrow);
+    play_way(start, path, won, margin, 1, narrow_step, &narrow);
     // The kinds of block the level holds, walls and empty cells aside, in the table's order.
     std::string kinds;
     for (int i = 0; i < num_block_kinds; i++) {
