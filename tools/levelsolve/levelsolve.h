@@ -170,8 +170,8 @@ typedef void (*WayStep)(const Snap &s, int held, int colour, const uint8_t befor
                         void *ctx);
 // Plays the recorded way `path` from `start` on the grid up to its won test (or till the
 // ball comes within margin pixels of death), calling step after every pass but the last.
-void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid,
-              WayStep step, void *ctx);
+void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid, WayStep step,
+              void *ctx);
 // The route and the way frames of the recorded solution `path` from `start`: each spider,
 // skorpion or egg it hits or pushes and each colour it takes, in order, up to where the
 // way comes within margin pixels of death. The open cells of a pit that is being laid do

@@ -30,40 +30,43 @@ static uint64_t file_fnv(uint64_t h, const std::string &path) {
 
 // Prints how to run the solver; returns the exit status of a bad command line.
 static int usage() {
-    fprintf(stderr,
-            "usage: levelsolve [--beam W] [--margin PX] [--robust] [--any-pace] [--out DIR] [-v] N...\n"
-            "       levelsolve --jitter SEEDS [--own] [--record] [--first-seed K] [--beam W] [--out DIR] N...\n"
-            "       levelsolve --table N...\n"
-            "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
-            "(default: the source tree's levels/) for each level index N, at a person's\n"
-            "pace unless --any-pace, keeping PX pixels (4) from what kills; with --robust,\n"
-            "a way that also lives when every key lands 7 frames late.\n"
-            "--jitter runs the jitter check instead, with seeds K..K+SEEDS-1 (--beam then\n"
-            "sets the bot's plan width, 60 by default): the bot goes for the recorded\n"
-            "solution's hits in their order, or with --own for the hits it finds itself;\n"
-            "with --record its keys land on time, and each seed that completes the level\n"
-            "writes its way to DIR/levelN-seedK.solution (a way the bot planned to live\n"
-            "with late keys, to take as the level's solution).\n"
-            "--table prints a row of the level table of levels/README.md for each level.\n");
+    fprintf(
+        stderr,
+        "usage: levelsolve [--beam W] [--margin PX] [--robust] [--any-pace] [--out DIR] [-v] N...\n"
+        "       levelsolve --jitter SEEDS [--own] [--record] [--first-seed K] [--beam W] [--out DIR] N...\n"
+        "       levelsolve --table N...\n"
+        "Run from the build directory (it reads ./data). Writes DIR/levelN.solution\n"
+        "(default: the source tree's levels/) for each level index N, at a person's\n"
+        "pace unless --any-pace, keeping PX pixels (4) from what kills; with --robust,\n"
+        "a way that also lives when every key lands 7 frames late.\n"
+        "--jitter runs the jitter check instead, with seeds K..K+SEEDS-1 (--beam then\n"
+        "sets the bot's plan width, 60 by default): the bot goes for the recorded\n"
+        "solution's hits in their order, or with --own for the hits it finds itself;\n"
+        "with --record its keys land on time, and each seed that completes the level\n"
+        "writes its way to DIR/levelN-seedK.solution (a way the bot planned to live\n"
+        "with late keys, to take as the level's solution).\n"
+        "--table prints a row of the level table of levels/README.md for each level.\n");
     return 2;
 }
 
 // Writes a way the jitter bot played with its keys on time as DIR/levelN-seedK.solution,
 // in the form of a solution file. 1 when written.
-static int write_way(const std::string &dir, int n, int seed, const LevelSource &src, const Found &f, int limit,
-                     int left) {
+static int write_way(const std::string &dir, int n, int seed, const LevelSource &src, const Found &f,
+                     int limit, int left) {
     std::string file = dir + "/level" + std::to_string(n) + "-seed" + std::to_string(seed) + ".solution";
     FILE *o = fopen(file.c_str(), "w");
     if (!o) {
         fprintf(stderr, "%s: cannot write\n", file.c_str());
         return 0;
     }
-    fprintf(o, "# Level %d \"%s\" (code %s), played by levelsolve's bot of its own (seed %d), keys on time.\n", n,
-            src.name.c_str(), passwd[n], seed);
+    fprintf(o,
+            "# Level %d \"%s\" (code %s), played by levelsolve's bot of its own (seed %d), keys on time.\n",
+            n, src.name.c_str(), passwd[n], seed);
     fprintf(o, "# Completed at the won test of frame %d of %d allowed: at least %d s of %d:%02d left.\n",
             f.won_frame, limit, left, src.lvl.minutes, src.lvl.seconds);
-    fprintf(o, "# Lines: <hook frame> press|release <key>; each key held at least 8 frames, events at least 8 "
-               "frames apart.\n");
+    fprintf(o,
+            "# Lines: <hook frame> press|release <key>; each key held at least 8 frames, events at least 8 "
+            "frames apart.\n");
     fprintf(o, "# Each plan of the bot was made to live with keys up to %d frames late.\n", (int)MAX_LAG);
     fputs(timeline_text(f).c_str(), o);
     fclose(o);

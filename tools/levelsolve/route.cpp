@@ -53,8 +53,8 @@ std::vector<Event> read_solution(int n, int *won_frame) {
     return out;
 }
 
-void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid,
-              WayStep step, void *ctx) {
+void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid, WayStep step,
+              void *ctx) {
     static Snap s;
     copy_snap(&s, start);
     uint8_t before[LEVEL_ROWS][LEVEL_COLS];
