@@ -122,9 +122,9 @@ static int follow_way(const Snap &s, int hook, Found *plan) {
 // on), and issues the events its plan makes in the next HUMAN_FRAMES frames; each lands
 // 0 to max_lag frames late, at random (MAX_LAG in the check; 0 records a way at keys on
 // time that was planned to live with late ones). The events already issued count as done
-// for its next plan, though they may not have landed yet. Returns the pass whose won test completed
-// the level, 0 when the ball died and -1 when time ran out; `landed` gets the events as
-// they reached the game.
+// for its next plan, though they may not have landed yet. Returns the pass whose won test
+// completed the level, 0 when the ball died and -1 when time ran out; `landed` gets the
+// events as they reached the game.
 int jitter_run(const Snap &start, int limit, unsigned seed, int width, int margin, int max_lag,
                std::vector<Event> *landed) {
     uint64_t rng = 0x9E3779B97F4A7C15ull * (seed + 1);

@@ -61,9 +61,9 @@ uint64_t snap_key(const Snap &s, uint64_t gh);
 // One pass of play from the moment after its input, on the grid alone: play_step with no
 // hooks, then in the human mode (margin > 0) the test that the ball keeps margin pixels
 // from what kills. Returns 1 when the level was won at the won test, -1 when the ball
-// died or came too near death, 0 otherwise. With laid 0 the open cells of a pit being
-// laid with eggs are not near death: the ball crosses such a pit on its eggs.
-int play_pass(int margin, int laid = 1);
+// died or came too near death, 0 otherwise. With laying_kills 0 the open cells of a pit
+// being laid with eggs are not near death: the ball crosses such a pit on its eggs.
+int play_pass(int margin, int laying_kills = 1);
 
 // ---- estimate.cpp: the distance estimate ----------------------------------------
 
@@ -169,9 +169,10 @@ std::vector<Event> read_solution(int n, int *won_frame);
 typedef void (*WayStep)(const Snap &s, int held, int colour, const uint8_t before[LEVEL_ROWS][LEVEL_COLS],
                         void *ctx);
 // Plays the recorded way `path` from `start` on the grid up to its won test (or till the
-// ball comes within margin pixels of death), calling step after every pass but the last.
-void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid, WayStep step,
-              void *ctx);
+// ball comes within margin pixels of death, as play_pass counts it with laying_kills),
+// calling step after every pass but the last.
+void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laying_kills,
+              WayStep step, void *ctx);
 // The route and the way frames of the recorded solution `path` from `start`: each spider,
 // skorpion or egg it hits or pushes and each colour it takes, in order, up to where the
 // way comes within margin pixels of death. The open cells of a pit that is being laid do

@@ -49,29 +49,29 @@ static int usage() {
     return 2;
 }
 
-// Writes a way the jitter bot played with its keys on time as DIR/levelN-seedK.solution,
-// in the form of a solution file. 1 when written.
-static int write_way(const std::string &dir, int n, int seed, const LevelSource &src, const Found &f,
-                     int limit, int left) {
-    std::string file = dir + "/level" + std::to_string(n) + "-seed" + std::to_string(seed) + ".solution";
+// Writes the way f as a solution file: the header's first line says where the way comes
+// from, `late` (or null) adds a line on late keys. 1 when written.
+static int write_solution(const std::string &file, const std::string &origin, const LevelSource &src,
+                          const Found &f, int limit, int left, int human, const char *late) {
     FILE *o = fopen(file.c_str(), "w");
     if (!o) {
         fprintf(stderr, "%s: cannot write\n", file.c_str());
         return 0;
     }
-    fprintf(o,
-            "# Level %d \"%s\" (code %s), played by levelsolve's bot of its own (seed %d), keys on time.\n",
-            n, src.name.c_str(), passwd[n], seed);
+    fprintf(o, "# %s\n", origin.c_str());
     fprintf(o, "# Completed at the won test of frame %d of %d allowed: at least %d s of %d:%02d left.\n",
             f.won_frame, limit, left, src.lvl.minutes, src.lvl.seconds);
-    fprintf(o,
-            "# Lines: <hook frame> press|release <key>; each key held at least 8 frames, events at least 8 "
-            "frames apart.\n");
-    fprintf(o, "# Each plan of the bot was made to live with keys up to %d frames late.\n", (int)MAX_LAG);
+    fprintf(o, "# Lines: <hook frame> press|release <key>%s.\n",
+            human ? "; each key held at least 8 frames, events at least 8 frames apart" : "");
+    if (late) fprintf(o, "# %s\n", late);
     fputs(timeline_text(f).c_str(), o);
     fclose(o);
-    fprintf(stderr, "level %d seed %d: the way -> %s\n", n, seed, file.c_str());
     return 1;
+}
+
+// The first line of a solution file's header: the level, and who found its way.
+static std::string origin_line(int n, const LevelSource &src, const char *by) {
+    return "Level " + std::to_string(n) + " \"" + src.name + "\" (code " + passwd[n] + "), " + by + ".";
 }
 
 int main(int argc, char **argv) {
@@ -199,7 +199,22 @@ int main(int argc, char **argv) {
                         fair++;
                         const int left = seconds - (won + TIMER_FRAMES - 1) / TIMER_FRAMES;
                         snprintf(part, sizeof part, " %d:%ds", seed, left);
-                        if (record && !write_way(out_dir, n, seed, src, f, limit, left)) failed = 1;
+                        if (record) {
+                            // The way the bot played with its keys on time, as a solution file.
+                            std::string file = out_dir + "/level" + std::to_string(n) + "-seed" +
+                                               std::to_string(seed) + ".solution";
+                            std::string by = "played by levelsolve's bot of its own (seed " +
+                                             std::to_string(seed) + "), keys on time";
+                            char late[96];
+                            snprintf(late, sizeof late,
+                                     "Each plan of the bot was made to live with keys up to %d frames late.",
+                                     (int)MAX_LAG);
+                            if (write_solution(file, origin_line(n, src, by.c_str()), src, f, limit, left, 1,
+                                               late))
+                                fprintf(stderr, "level %d seed %d: the way -> %s\n", n, seed, file.c_str());
+                            else
+                                failed = 1;
+                        }
                     }
                 } else {
                     snprintf(part, sizeof part, " %d:%s", seed, won == 0 ? "died" : "time");
@@ -242,20 +257,13 @@ int main(int argc, char **argv) {
         }
         int left = seconds - (f.won_frame + TIMER_FRAMES - 1) / TIMER_FRAMES;
         std::string file = out_dir + "/level" + std::to_string(n) + ".solution";
-        FILE *o = fopen(file.c_str(), "w");
-        if (!o) {
-            fprintf(stderr, "%s: cannot write\n", file.c_str());
+        char late[64];
+        snprintf(late, sizeof late, "The way also lives when every key lands %d frames late.", (int)MAX_LAG);
+        if (!write_solution(file, origin_line(n, src, "found by levelsolve"), src, f, limit, left, human,
+                            opts.late ? late : nullptr)) {
             failed = 1;
             continue;
         }
-        fprintf(o, "# Level %d \"%s\" (code %s), found by levelsolve.\n", n, src.name.c_str(), passwd[n]);
-        fprintf(o, "# Completed at the won test of frame %d of %d allowed: at least %d s of %d:%02d left.\n",
-                f.won_frame, limit, left, src.lvl.minutes, src.lvl.seconds);
-        fprintf(o, "# Lines: <hook frame> press|release <key>%s.\n",
-                human ? "; each key held at least 8 frames, events at least 8 frames apart" : "");
-        if (opts.late) fprintf(o, "# The way also lives when every key lands %d frames late.\n", MAX_LAG);
-        fputs(timeline_text(f).c_str(), o);
-        fclose(o);
         fprintf(stderr,
                 "level %d: %d frames, %zu events, %d s left; replay completed at hook frame %d -> %s\n", n,
                 f.won_frame, f.path.size(), left, end.completed_frame, file.c_str());

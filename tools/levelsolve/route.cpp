@@ -53,8 +53,8 @@ std::vector<Event> read_solution(int n, int *won_frame) {
     return out;
 }
 
-void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laid, WayStep step,
-              void *ctx) {
+void play_way(const Snap &start, const std::vector<Event> &path, int won, int margin, int laying_kills,
+              WayStep step, void *ctx) {
     static Snap s;
     copy_snap(&s, start);
     uint8_t before[LEVEL_ROWS][LEVEL_COLS];
@@ -66,7 +66,7 @@ void play_way(const Snap &start, const std::vector<Event> &path, int won, int ma
         effective_grid(s, before);
         const int colour = s.play.color;
         restore_play(&s.play);
-        if (play_pass(margin, laid)) break;
+        if (play_pass(margin, laying_kills)) break;
         save_play(&s.play);
         step(s, held, colour, before, ctx);
     }

@@ -139,9 +139,9 @@ static int laid_beside(int r, int c, int k) {
 // The room a person keeps from what kills: in the human mode a way that brings the ball
 // within margin pixels across (and 2 up or down) of a deadly cell counts as a death, so
 // that a key a few frames late does not kill. An open cell over a deadly one counts too,
-// as the ball can only fall through it, but with laid 0 not in a pit being laid, where
-// the ball stands on the eggs beside it.
-static int near_death(int margin, int laid) {
+// as the ball can only fall through it, but with laying_kills 0 not in a pit being laid,
+// where the ball stands on the eggs beside it.
+static int near_death(int margin, int laying_kills) {
     const int m = margin, k = ball.color;
     int r0 = std::max(0, (ball.y - 2) / TILE_H),
         r1 = std::min(LEVEL_ROWS - 1, (ball.y + BALL_H + 2) / TILE_H);
@@ -151,9 +151,9 @@ static int near_death(int margin, int laid) {
         for (int c = c0; c <= c1; c++) {
             int code = cell_code(&level, r, c), below = r + 1 < LEVEL_ROWS ? cell_code(&level, r + 1, c) : 0;
             if (block_kills(code, k)) return 1;
-            // Sandstone of the ball's own colour over a deadly cell is no floor.
+            // An open cell or sandstone of the ball's own colour over a deadly cell is no floor.
             if (block_is(code, BLOCK_PASSABLE) && block_acts_on(code, k) && block_kills(below, k) &&
-                (laid || code != TILE_EMPTY || !laid_beside(r, c, k)))
+                (laying_kills || code != TILE_EMPTY || !laid_beside(r, c, k)))
                 return 1;
         }
     return 0;
@@ -163,10 +163,10 @@ static int near_death(int margin, int laid) {
 // not model the level timer, so no time-out), and a won test that ends the pass.
 static const StepHooks no_hooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
-int play_pass(int margin, int laid) {
+int play_pass(int margin, int laying_kills) {
     StepReport report;
     play_step(&no_hooks, 0, &report);
     if (report.won) return 1;
     if (report.died) return -1;
-    return margin && near_death(margin, laid) ? -1 : 0;
+    return margin && near_death(margin, laying_kills) ? -1 : 0;
 }
