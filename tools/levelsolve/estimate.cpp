@@ -391,15 +391,14 @@ static const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint6
 }
 
 // The estimate of a state: hits still needed (with a route: its milestones still to
-// reach), then the distance to the next one. It is taken on the grid as the queued
-// animations will leave it in their first frame, so a hit counts from the frame it is
-// made in.
+// reach and the hits left after its end), then the distance to the next one. It is taken on the grid as the
+// queued animations will leave it in their first frame, so a hit counts from the frame it is made in.
 Estimate estimate(const Snap &s) {
     uint8_t code[LEVEL_ROWS][LEVEL_COLS];
     effective_grid(s, code);
     const Milestone *goal = s.mile < (int)route.size() ? &route[(size_t)s.mile] : nullptr;
     const DistMap &m = dist_for(code, grid_hash(code), goal);
-    const long left = goal ? (long)(route.size() - (size_t)s.mile) : m.remaining;
+    const long left = goal ? (long)(route.size() - (size_t)s.mile) + route_rest : m.remaining;
     const PlayState &p = s.play;
     int px = std::min(PW - 1, std::max(0, p.x / 2)), py = std::min(PH - 1, std::max(0, p.y / 2));
     long d = m.d[p.color][py * PW + px];

@@ -79,6 +79,8 @@ static Found solve_in_danger(const Snap &start, const SearchOptions &o) {
 // Returns 0 when no frame of the way is near enough or the pace would break.
 static int follow_way(const Snap &s, int hook, Found *plan) {
     const PlayState &p = s.play;
+    // Past the end of a cut route there is no more of the way to follow.
+    if (route_rest > 0 && s.mile >= (int)route.size()) return 0;
     int best = -1, best_d = 13;
     for (size_t f = 0; f < way_frames.size(); f++) {
         const WayFrame &w = way_frames[f];
@@ -103,10 +105,10 @@ static int follow_way(const Snap &s, int hook, Found *plan) {
         return 0;
     for (const Event &e : way_events)
         if (e.frame >= best && !add(e.frame + shift, e.dx)) return 0;
-    // The plan ends two milestones on, or at the won test.
-    int goal = std::max(0, (int)route.size() - s.mile - 2), end = (int)way_frames.size() - 1;
+    // The plan ends two milestones on, or at the won test (or the end of a cut route).
+    int goal = std::max(0, (int)route.size() - s.mile - 2) + route_rest, end = (int)way_frames.size() - 1;
     for (size_t f = (size_t)best; f < way_frames.size(); f++)
-        if ((int)route.size() - way_frames[f].mile <= goal) {
+        if ((int)route.size() - way_frames[f].mile + route_rest <= goal) {
             end = (int)f;
             break;
         }

@@ -147,6 +147,9 @@ struct Milestone {
 // The route the jitter bot follows: the order of the recorded solution's hits, as a person
 // who has seen the way knows what to go for next. Empty for the solver itself.
 extern std::vector<Milestone> route;
+// The hits still left where the route ends: 0 when it runs to the won test, more when
+// the recorded way came too near death before that and the route was cut there.
+extern int route_rest;
 
 // The recorded way frame by frame, for the bot to pick up where its own play stands:
 // after each pass, the ball, the key held and the milestones reached.
@@ -159,7 +162,8 @@ extern std::vector<Event> way_events;
 
 // Moves the state's route index past every milestone it has reached.
 void advance_route(Snap *s);
-// What is left to do: with a route its milestones, else the hits still needed.
+// What is left to do: with a route its milestones still ahead and the hits left after
+// its end; past a cut route's end, and with no route, the hits still needed.
 int work_left(const Snap &s);
 // The recorded solution of level n as steering events, or an empty list; won_frame gets
 // the frame its header says the level is completed at.

@@ -176,7 +176,9 @@ int main(int argc, char **argv) {
                 int won_frame = 0;
                 std::vector<Event> way = read_solution(n, &won_frame);
                 build_route(start, way, won_frame, margin);
-                fprintf(stderr, "level %d: the bot follows a route of %zu milestones\n", n, route.size());
+                fprintf(stderr,
+                        "level %d: the bot follows a route of %zu milestones, then %d hits of its own\n", n,
+                        route.size(), route_rest);
             }
             int fair = 0;
             std::string detail;

@@ -8,6 +8,7 @@
 #include "play/blocks.h"
 
 std::vector<Milestone> route;
+int route_rest = 0;
 std::vector<WayFrame> way_frames;
 std::vector<Event> way_events;
 
@@ -24,9 +25,15 @@ void advance_route(Snap *s) {
 }
 
 int work_left(const Snap &s) {
-    if (!route.empty()) return (int)route.size() - s.mile;
+    if (s.mile < (int)route.size()) return (int)route.size() - s.mile + route_rest;
     uint8_t code[LEVEL_ROWS][LEVEL_COLS];
-    grid_codes(s.play, code);
+    if (route.empty()) {
+        grid_codes(s.play, code);
+    } else {
+        // Past the route's end, hits count as the route counted them: from the grid its
+        // animations leave in their first frame.
+        effective_grid(s, code);
+    }
     return remaining_hits(code);
 }
 
@@ -95,14 +102,18 @@ static void route_step(const Snap &s, int held, int colour, const uint8_t before
                 if (p.level.grid[r][c].code == TILE_CRUCIFIX + p.color) cr = r, cc = c;
         if (cr >= 0) route.push_back({1, cr, cc, 0, p.color});
     }
+    route_rest = remaining_hits(after);
     way_frames.push_back({p.x, p.y, p.color, p.dx, p.dy, held, (int)route.size()});
 }
 
 void build_route(const Snap &start, const std::vector<Event> &path, int won, int margin) {
     route.clear();
+    route_rest = 0;
     way_frames.clear();
     way_events = path;
     const PlayState &p = start.play;
     way_frames.push_back({p.x, p.y, p.color, p.dx, p.dy, 0, 0});
     play_way(start, path, won, margin, 0, route_step, nullptr);
+    // A way played to its won test leaves nothing after the route.
+    if ((int)way_frames.size() >= won) route_rest = 0;
 }
