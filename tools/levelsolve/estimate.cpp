@@ -258,6 +258,23 @@ static void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, c
         bool centre = (x + BALL_W / 2) / TILE_W == c;
         return side || centre;
     };
+    // An egg is pushed only into an empty cell, by a ball beside it on the side away
+    // from that cell: in its row, or above or below it. A seed on the egg's top, or in
+    // its own cell (the lattice lets the ball through an egg, at a cost), would rank a
+    // ball bouncing on it as next to its goal, and the search would never leave.
+    auto pushes = [&code](int px, int py, int r, int c) {
+        int x = 2 * px, y = 2 * py;
+        auto open = [&code](int rr, int cc) {
+            return rr >= 0 && cc >= 0 && rr < LEVEL_ROWS && cc < LEVEL_COLS && code[rr][cc] == TILE_EMPTY;
+        };
+        if (y + BALL_H - 1 >= TILE_H * r && y <= TILE_H * r + TILE_H - 1) {
+            if (x + BALL_W <= TILE_W * c) return open(r, c + 1);
+            if (x >= TILE_W * (c + 1)) return open(r, c - 1);
+            return false;
+        }
+        if (x + BALL_W <= TILE_W * c || x >= TILE_W * (c + 1)) return false;
+        return y < TILE_H * r ? open(r + 1, c) : open(r - 1, c);
+    };
     // To the doom map an egg is what it is to the ball's next bounce: solid, so that an
     // egg laid over a deadly cell is a floor.
     for (int k = 0; k < NUM_COLORS; k++) {
@@ -299,6 +316,7 @@ static void build_dist(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], DistMap *m, c
                         for (int px = px0; px <= px1; px++) {
                             int p = py * PW + px;
                             if (pos_kind[k][p] == 2 || !touching(px, py, r, c)) continue;
+                            if (target && goal && is_egg(cd) && !pushes(px, py, r, c)) continue;
                             uint16_t v =
                                 target ? 0 : (direct[j][p] >= FAR - 20 ? FAR : (uint16_t)(direct[j][p] + 20));
                             if (v < seed[p]) seed[p] = v;
