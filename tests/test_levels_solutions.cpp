@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "app/run.h"
 #include "effects/stars.h"
 #include "harness.h"
@@ -257,7 +258,8 @@ TEST(LevelFairness, BothJitterBotsWinEveryLevelAsItIsNow) {
     struct Open {
         const char *tag;
         int level;
-    } open_list[] = {{"jitter", 10}};
+    };
+    const std::vector<Open> open_list = {};  // every level is fair now
     for (const Bot &bot : bots) {
         std::string results = harness_read_file(std::string(XZ_SOURCE_DIR) + "/levels/" + bot.file);
         ASSERT_FALSE(results.empty()) << bot.file;
