@@ -169,6 +169,7 @@ int main(int argc, char **argv) {
             // The bot of its own knows only the level: no route, no recorded way to pick up.
             if (own) {
                 route.clear();
+                route_rest = 0;
                 way_frames.clear();
                 way_events.clear();
                 fprintf(stderr, "level %d: the bot finds its own way\n", n);
@@ -225,6 +226,7 @@ int main(int argc, char **argv) {
                 fprintf(stderr, "level %d seed %d:%s\n", n, seed, part + std::to_string(seed).size() + 2);
             }
             route.clear();
+            route_rest = 0;
             // Fair: 9 in 10 for the bot that has seen the way, 7 in 10 for the one of its own.
             // The line names the level's source and solution by their hash, so that results
             // of a level as it was no longer pass for the level as it is.
