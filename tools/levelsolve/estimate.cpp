@@ -409,8 +409,9 @@ static const DistMap &dist_for(const uint8_t code[LEVEL_ROWS][LEVEL_COLS], uint6
 }
 
 // The estimate of a state: hits still needed (with a route: its milestones still to
-// reach and the hits left after its end), then the distance to the next one. It is taken on the grid as the
-// queued animations will leave it in their first frame, so a hit counts from the frame it is made in.
+// reach and the hits left after its end), then the distance to the next one. It is taken
+// on the grid as the queued animations will leave it in their first frame, so a hit
+// counts from the frame it is made in.
 Estimate estimate(const Snap &s) {
     uint8_t code[LEVEL_ROWS][LEVEL_COLS];
     effective_grid(s, code);
